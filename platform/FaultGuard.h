@@ -1,0 +1,31 @@
+#pragma once
+#include <type_traits>
+
+// Runs a call into an outside library so that a processor fault inside it
+// (bad memory access, illegal instruction, integer division by zero, bus error)
+// comes back as a failed call instead of ending the process. Guards nest: a
+// fault unwinds to the innermost guard. C++ exceptions are not this layer's
+// business; the caller catches those inside the guarded function.
+//
+// On Linux: sigsetjmp/siglongjmp from signal handlers installed only while the
+// call runs (previous handlers restored after, signal mask restored by the
+// jump, an alternate signal stack so a stack overflow is caught as well).
+// On Windows: a hand-linked SEH frame around the call.
+//
+// After a fault the objects on the stack between the guard and the fault are
+// abandoned without destructors: code run under a guard should hold no owning
+// locals of its own across the outside call.
+
+namespace nimla::platform {
+
+// Calls fn(context). Returns true when it returned normally, false on a fault.
+bool CallWithFaultGuard(void (*fn)(void*), void* context);
+
+template <typename F>
+bool RunGuarded(F&& f)
+{
+    auto thunk = [](void* p) { (*static_cast<std::remove_reference_t<F>*>(p))(); };
+    return CallWithFaultGuard(thunk, const_cast<void*>(static_cast<const void*>(&f)));
+}
+
+}  // namespace nimla::platform

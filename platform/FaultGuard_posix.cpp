@@ -1,0 +1,92 @@
+#include "platform/FaultGuard.h"
+
+#include <setjmp.h>
+#include <signal.h>
+
+#include <cstdlib>
+
+namespace nimla::platform {
+
+namespace {
+
+constexpr int kGuardedSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL};
+constexpr int kSignalCount = sizeof kGuardedSignals / sizeof kGuardedSignals[0];
+
+struct GuardFrame {
+    sigjmp_buf jump;
+    GuardFrame* outer;
+};
+
+thread_local GuardFrame* innermost = nullptr;
+
+void OnFault(int signal)
+{
+    GuardFrame* frame = innermost;
+    if (frame == nullptr) {
+        // Not inside a guarded call (the handler outlived its guard, which
+        // cannot happen by design): behave as if it had never been installed.
+        struct sigaction dfl{};
+        dfl.sa_handler = SIG_DFL;
+        sigemptyset(&dfl.sa_mask);
+        sigaction(signal, &dfl, nullptr);
+        raise(signal);
+        return;
+    }
+    siglongjmp(frame->jump, signal);
+}
+
+// A stack overflow in a plug-in would leave no stack for the handler: give the
+// handler a stack of its own, once per thread.
+void EnsureAlternateStack()
+{
+    thread_local bool done = false;
+    if (done)
+        return;
+    done = true;
+    stack_t current{};
+    if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) == 0)
+        return;  // someone (a sanitizer, the toolkit) already gave us one
+    constexpr std::size_t size = 64 * 1024;
+    static thread_local char* memory = static_cast<char*>(std::malloc(size));
+    if (memory == nullptr)
+        return;
+    stack_t alt{};
+    alt.ss_sp = memory;
+    alt.ss_size = size;
+    alt.ss_flags = 0;
+    sigaltstack(&alt, nullptr);
+}
+
+}  // namespace
+
+bool CallWithFaultGuard(void (*fn)(void*), void* context)
+{
+    if (fn == nullptr)
+        return false;
+    EnsureAlternateStack();
+
+    struct sigaction previous[kSignalCount];
+    struct sigaction ours{};
+    ours.sa_handler = OnFault;
+    sigemptyset(&ours.sa_mask);
+    ours.sa_flags = SA_ONSTACK | SA_NODEFER;
+    for (int i = 0; i < kSignalCount; ++i)
+        sigaction(kGuardedSignals[i], &ours, &previous[i]);
+
+    GuardFrame frame;
+    frame.outer = innermost;
+    // volatile: read after the jump back.
+    volatile bool completed = false;
+    if (sigsetjmp(frame.jump, 1) == 0) {
+        innermost = &frame;
+        fn(context);
+        completed = true;
+    }
+    innermost = frame.outer;
+
+    for (int i = 0; i < kSignalCount; ++i)
+        sigaction(kGuardedSignals[i], &previous[i], nullptr);
+    return completed;
+}
+
+}  // namespace nimla::platform

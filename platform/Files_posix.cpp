@@ -1,0 +1,94 @@
+#include "platform/Files.h"
+
+#include <glob.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#ifndef NIMLA_DEFAULT_SYSTEM_DIR
+#define NIMLA_DEFAULT_SYSTEM_DIR "/usr/local/lib/nimla"
+#endif
+
+namespace nimla::platform {
+
+char PathSeparator()
+{
+    return '/';
+}
+
+bool JoinPath(char* out, std::size_t outSize, const char* dir, const char* name)
+{
+    if (out == nullptr || outSize == 0)
+        return false;
+    out[0] = '\0';
+    if (dir == nullptr)
+        dir = "";
+    if (name == nullptr)
+        name = "";
+    const std::size_t d = std::strlen(dir);
+    const std::size_t n = std::strlen(name);
+    if (d + 1 + n + 1 > outSize)
+        return false;
+    std::memcpy(out, dir, d);
+    out[d] = PathSeparator();
+    std::memcpy(out + d + 1, name, n);
+    out[d + 1 + n] = '\0';
+    return true;
+}
+
+std::string JoinPath(const std::string& dir, const std::string& name)
+{
+    std::string path = dir;
+    path += PathSeparator();
+    path += name;
+    return path;
+}
+
+bool AnyFileMatches(const char* pattern)
+{
+    if (pattern == nullptr || pattern[0] == '\0')
+        return false;
+    glob_t found{};
+    // GLOB_NOSORT: only "is there one" matters. No GLOB_NOCHECK: a pattern
+    // without a match must not come back as itself.
+    const int rc = glob(pattern, GLOB_NOSORT | GLOB_NOESCAPE, nullptr, &found);
+    const bool any = rc == 0 && found.gl_pathc > 0;
+    globfree(&found);
+    return any;
+}
+
+bool RemoveFile(const char* path)
+{
+    return path != nullptr && path[0] != '\0' && unlink(path) == 0;
+}
+
+std::string SystemDirectory()
+{
+    const char* setting = std::getenv("NIMLA_SYSTEM_DIR");
+    if (setting != nullptr && setting[0] != '\0')
+        return setting;
+    return NIMLA_DEFAULT_SYSTEM_DIR;
+}
+
+std::string CurrentDirectory()
+{
+    char buffer[4096];
+    if (getcwd(buffer, sizeof buffer) == nullptr)
+        return std::string();
+    return buffer;
+}
+
+void SleepMilliseconds(unsigned milliseconds)
+{
+    timespec want{static_cast<time_t>(milliseconds / 1000),
+                  static_cast<long>(milliseconds % 1000) * 1000000L};
+    timespec left{};
+    while (nanosleep(&want, &left) != 0 && errno == EINTR)
+        want = left;
+}
+
+}  // namespace nimla::platform

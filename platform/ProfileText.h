@@ -1,0 +1,2 @@
+#pragma once
+// Placeholder: the profile engine is being written.
