@@ -1,8 +1,11 @@
 # Sources are UTF-8; every narrow literal is stored as GBK bytes, which is what
-# the station's records, INI files and outside libraries exchange.
+# the station's records, INI files and outside libraries exchange. GB18030 is
+# byte-for-byte GBK for every character GBK has; naming it instead only lets
+# the standard headers compile (libstdc++'s <chrono> holds a "\u00b5s" literal
+# that GBK cannot encode).
 add_compile_options(
   $<$<COMPILE_LANGUAGE:C,CXX>:-finput-charset=UTF-8>
-  $<$<COMPILE_LANGUAGE:C,CXX>:-fexec-charset=GBK>
+  $<$<COMPILE_LANGUAGE:C,CXX>:-fexec-charset=GB18030>
   $<$<COMPILE_LANGUAGE:C,CXX>:-Wall>
   $<$<COMPILE_LANGUAGE:C,CXX>:-Wextra>
 )
