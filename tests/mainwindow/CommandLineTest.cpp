@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "mainwindow/CommandLine.h"
+
+namespace nimla {
+namespace {
+
+struct LineCase {
+    const char* name;
+    std::vector<std::string> args;  // without position 0
+    bool placed;
+    bool borderless;
+    int left, top, width, height;
+    int rights;
+    const char* operatorName;
+    const char* operatorTag;
+};
+
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+
+class CommandLineCases : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(CommandLineCases, ReadsEveryPositionByItsRule)
+{
+    const LineCase& c = GetParam();
+    std::vector<std::string> argv{"NimlaCalibManager"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const CommandLine line = ParseCommandLine(argv);
+    EXPECT_EQ(line.placed, c.placed);
+    EXPECT_EQ(line.SuppressesBorder(), c.borderless);
+    if (c.placed) {
+        EXPECT_EQ(line.left, c.left);
+        EXPECT_EQ(line.top, c.top);
+        EXPECT_EQ(line.width, c.width);
+        EXPECT_EQ(line.height, c.height);
+    }
+    EXPECT_EQ(line.rightsLevel, c.rights);
+    EXPECT_EQ(line.operatorName, c.operatorName);
+    EXPECT_EQ(line.operatorTag, c.operatorTag);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, CommandLineCases,
+    ::testing::Values(
+        LineCase{"NoArguments", {}, false, false, 0, 0, 0, 0, -1, "", ""},
+        LineCase{"MaximisedBorderless", {"-1", "0", "0", "0", "0"}, true, true, 0, 0, 0, 0, -1, "", ""},
+        LineCase{"FullPlacedStart", {"x", "100", "50", "1024", "700", "3", "op01", "T01"}, true, false, 100, 50, 1024, 700, 3, "op01", "T01"},
+        LineCase{"ThreeArgumentsIsPlain", {"-1", "100", "50"}, false, true, 0, 0, 0, 0, -1, "", ""},
+        LineCase{"FourArgumentsIsPlain", {"x", "1", "2", "3"}, false, false, 0, 0, 0, 0, -1, "", ""},
+        LineCase{"LeadingZeroKeepsBorder", {"-01", "0", "0", "0", "0"}, true, false, 0, 0, 0, 0, -1, "", ""},
+        LineCase{"OneKeepsBorder", {"1", "0", "0", "0", "0"}, true, false, 0, 0, 0, 0, -1, "", ""},
+        LineCase{"LeadingBlankKeepsBorder", {" -1", "0", "0", "0", "0"}, true, false, 0, 0, 0, 0, -1, "", ""},
+        LineCase{"RightsNotANumber", {"x", "0", "0", "0", "0", "abc"}, true, false, 0, 0, 0, 0, 0, "", ""},
+        LineCase{"RightsWithTrailingText", {"x", "0", "0", "0", "0", "42A"}, true, false, 0, 0, 0, 0, 42, "", ""},
+        LineCase{"AtoiRulesOnPlacement", {"x", "  -12", "+7", "3.9", "q"}, true, false, -12, 7, 3, 0, -1, "", ""},
+        LineCase{"EndsAfterRights", {"x", "1", "2", "3", "4", "-3"}, true, false, 1, 2, 3, 4, -3, "", ""},
+        LineCase{"EndsAfterName", {"x", "1", "2", "3", "4", "5", "name"}, true, false, 1, 2, 3, 4, 5, "name", ""},
+        LineCase{"ArgumentsAfterTheEighthIgnored", {"x", "1", "2", "3", "4", "5", "n", "t", "extra"}, true, false, 1, 2, 3, 4, 5, "n", "t"},
+        // Numbers are cut at 11 characters before conversion: the twelfth
+        // digit never counts, and a value beyond 32 bits is held at the limit.
+        LineCase{"NumberCutAtEleven", {"x", "123456789012", "-2147483648", "99999999999", "0"}, true, false, 2147483647, -2147483648, 2147483647, 0, -1, "", ""}),
+    [](const ::testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+
+TEST(CommandLineLimits, TextsAreCutAtTheirLimits)
+{
+    const std::string longName(60, 'n');
+    const std::string longTag(80, 't');
+    const std::string longSwitch(150, 's');
+    const CommandLine line =
+        ParseCommandLine({"p", longSwitch, "0", "0", "0", "0", "1", longName, longTag});
+    EXPECT_EQ(line.borderSwitch, std::string(99, 's'));
+    EXPECT_EQ(line.operatorName, std::string(49, 'n'));
+    EXPECT_EQ(line.operatorTag, std::string(49, 't'));
+}
+
+TEST(CommandLineLimits, GbkOperatorTextSurvivesWhole)
+{
+    const CommandLine line = ParseCommandLine({"p", "x", "0", "0", "0", "0", "1", "张三", "检测员"});
+    EXPECT_EQ(line.operatorName, std::string("张三"));
+    EXPECT_EQ(line.operatorTag, std::string("检测员"));
+}
+
+}  // namespace
+}  // namespace nimla
