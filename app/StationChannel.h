@@ -1,0 +1,58 @@
+#pragma once
+#include <QLocalServer>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <string>
+
+#include "app/StationMessage.h"
+
+class QLocalSocket;
+class QTimer;
+
+namespace nimla {
+
+// Both ends of the station's message channel (the frame format and the socket's
+// place are described in app/StationMessage.h). The server side lives on the
+// user-interface thread of the running manager and turns frames into signals;
+// the client side is one blocking call with a deadline.
+class StationChannel : public QObject {
+    Q_OBJECT
+public:
+    // idleMs: a connection that brings no whole frame for this long is closed.
+    explicit StationChannel(int idleMs = 2000, QObject* parent = nullptr);
+    ~StationChannel() override;
+
+    // Starts listening at path. A socket file left by a killed instance is
+    // replaced: call this only while holding the single-instance mark, so that
+    // no live instance can be listening there.
+    bool Listen(const QString& path);
+
+    // Stops listening and removes the socket file.
+    void Close();
+
+    // <runtime directory>/<baseName>.sock, or empty when there is no private
+    // runtime directory to put it in.
+    static QString SocketPath(const std::string& baseName);
+
+    // Connects to the instance listening at path, checks that it runs as this
+    // user, writes one frame and closes. Never takes longer than timeoutMs in
+    // all; false when the frame could not be handed over.
+    static bool Deliver(const QString& path, const StationMessage& msg, int timeoutMs);
+
+signals:
+    void activateRequested();
+    void windowMessage(quint32 message, qint64 wParam, qint64 lParam);
+
+private:
+    void OnNewConnection();
+    // budget: whole frames to handle before yielding to the event loop, so a
+    // flooding peer cannot hold the user interface; < 0 reads everything left.
+    void ReadFrames(QLocalSocket* socket, QTimer* idle, int budget);
+
+    QLocalServer server_;
+    int idleMs_;
+};
+
+}  // namespace nimla
