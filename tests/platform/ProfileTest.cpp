@@ -1,0 +1,368 @@
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Profile.h"
+
+using namespace std::string_view_literals;
+using nimla::platform::ReadProfileInt;
+using nimla::platform::ReadProfileString;
+using nimla::platform::WriteProfileString;
+
+namespace {
+
+constexpr unsigned char kSentinel = 0xCC;
+constexpr std::size_t kSlack = 32;  // sentinel bytes past the size the call is given
+
+// A fresh directory per test, removed with everything in it.
+class TempDir {
+public:
+    TempDir()
+    {
+        char tmpl[] = "/tmp/nimla-profile-XXXXXX";
+        const char* made = ::mkdtemp(tmpl);
+        path_ = made != nullptr ? made : "";
+    }
+    ~TempDir()
+    {
+        if (!path_.empty())
+            std::system(("chmod -R u+rwx '" + path_ + "' 2>/dev/null; rm -rf '" + path_ + "'").c_str());
+    }
+    const std::string& Path() const { return path_; }
+    std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+void WriteBytes(const std::string& path, std::string_view bytes)
+{
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::optional<std::string> ReadBytes(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    if (!f)
+        return std::nullopt;
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> DirectoryEntries(const std::string& dir)
+{
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(dir.c_str())) {
+        while (const dirent* e = ::readdir(d)) {
+            const std::string n = e->d_name;
+            if (n != "." && n != "..")
+                names.push_back(n);
+        }
+        ::closedir(d);
+    }
+    return names;
+}
+
+std::string Printable(std::string_view bytes)
+{
+    std::string s;
+    for (unsigned char c : bytes) {
+        if (c >= 0x20 && c < 0x7F) {
+            s += static_cast<char>(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            s += hex;
+        }
+    }
+    return s;
+}
+
+// The call under test and what it must do, in the manner of the conformance
+// tests of the station platform's profile API.
+enum class Call { String, Int, Write };
+
+struct Row {
+    int rule;                               // row of the behaviour table
+    const char* what;                       // ASCII only: shows in test output
+    std::optional<std::string_view> before; // file bytes; nullopt: no file
+    Call call;
+    const char* section;
+    const char* key;
+    const char* text;     // default (String) or value (Write)
+    std::int32_t intDefault;
+    std::uint32_t size;   // String: buffer size given to the call
+    std::uint32_t result; // String/Int: return value; Write: 1 true, 0 false
+    std::string_view out; // String: bytes written, terminators included
+    std::optional<std::string_view> after = std::nullopt;  // nullopt: as before
+    std::optional<std::string_view> editTo = std::nullopt; // row 9: another program
+    bool deleteBeforeCall = false;                         // row 9: file deleted
+};
+
+constexpr std::string_view kStation =
+    "[section1]\r\n"
+    "name1=val1\r\n"
+    "name2 = val2 \r\n"
+    "\r\n"
+    "; the loss data of the last run\r\n"
+    "name4=\"quoted\"\r\n"
+    "[ section2 ]\r\n"
+    "key=one\r\n";
+
+constexpr std::string_view kQuotes =
+    "[q]\r\n"
+    "double=\"v\"\r\n"
+    "single='v'\r\n"
+    "lone=\"abc\r\n"
+    "mixed=\"abc'\r\n"
+    "empty=\"\"\r\n"
+    "one=\"\r\n"
+    "inner=\" a b \"\r\n";
+
+constexpr std::string_view kInts =
+    "[n]\r\n"
+    "plus=+1\r\n"
+    "trail=42A\r\n"
+    "minus=-5\r\n"
+    "letter=A42\r\n"
+    "blank=\r\n"
+    "spaced=\"  12\"\r\n"
+    "wrap=4294967297\r\n";
+
+// 癆 is B0 41 and 癮 is B0 61: same lead byte, second bytes that are ASCII
+// 'A' and 'a'. 81 5D / 81 5B carry ']' / '[' as second bytes.
+constexpr std::string_view kGbk =
+    "[\xB0\x41]\r\n"
+    "k=upper\r\n"
+    "[\x81\x5D\x81\x5B]\r\n"
+    "\xB0\x41=first\r\n"
+    "\xB0\x61=second\r\n"
+    "A\xB0\x41x=third\r\n";
+
+const Row kRows[] = {
+    // 1: defaults
+    {1, "missing file gives the default", std::nullopt, Call::String, "s", "k", "def", 0, 16, 3, "def\0"sv},
+    {1, "missing section gives the default", kStation, Call::String, "nosuch", "name1", "def", 0, 16, 3, "def\0"sv},
+    {1, "missing key gives the default", kStation, Call::String, "section1", "nosuch", "def", 0, 16, 3, "def\0"sv},
+    {1, "null default gives empty", kStation, Call::String, "section1", "nosuch", nullptr, 0, 16, 0, "\0"sv},
+    {1, "trailing blanks of the default are cut", kStation, Call::String, "section1", "nosuch", "def  \t ", 0, 16, 3, "def\0"sv},
+    {1, "leading blanks of the default stay", std::nullopt, Call::String, "s", "k", "  def", 0, 16, 5, "  def\0"sv},
+    // 2: buffer size
+    {2, "value cut to n-1", kStation, Call::String, "section1", "name1", "", 0, 4, 3, "val\0"sv},
+    {2, "value exactly fits", kStation, Call::String, "section1", "name1", "", 0, 5, 4, "val1\0"sv},
+    {2, "size 1 gives only the terminator", kStation, Call::String, "section1", "name1", "", 0, 1, 0, "\0"sv},
+    {2, "size 0 writes nothing", kStation, Call::String, "section1", "name1", "", 0, 0, 0, ""sv},
+    {2, "size 0 writes no default either", std::nullopt, Call::String, "s", "k", "def", 0, 0, 0, ""sv},
+    {2, "default cut to n-1", std::nullopt, Call::String, "s", "k", "default", 0, 4, 3, "def\0"sv},
+    // 3: case and blanks
+    {3, "section and key case folded", kStation, Call::String, "SECTION1", "NaMe1", "", 0, 16, 4, "val1\0"sv},
+    {3, "blanks inside the brackets trimmed", kStation, Call::String, "section2", "key", "", 0, 16, 3, "one\0"sv},
+    {3, "blanks around key and value trimmed", kStation, Call::String, "section1", "name2", "", 0, 16, 4, "val2\0"sv},
+    {3, "blanks in the asked name are not trimmed", kStation, Call::String, " section1", "name1", "d", 0, 16, 1, "d\0"sv},
+    // 4: quotes
+    {4, "double quotes removed", kQuotes, Call::String, "q", "double", "", 0, 16, 1, "v\0"sv},
+    {4, "single quotes removed", kQuotes, Call::String, "q", "single", "", 0, 16, 1, "v\0"sv},
+    {4, "lone quote stays", kQuotes, Call::String, "q", "lone", "", 0, 16, 4, "\"abc\0"sv},
+    {4, "different quotes stay", kQuotes, Call::String, "q", "mixed", "", 0, 16, 5, "\"abc'\0"sv},
+    {4, "empty quotes give empty", kQuotes, Call::String, "q", "empty", "d", 0, 16, 0, "\0"sv},
+    {4, "a single quote char is not a pair", kQuotes, Call::String, "q", "one", "", 0, 16, 1, "\"\0"sv},
+    {4, "blanks inside quotes stay", kQuotes, Call::String, "q", "inner", "", 0, 16, 5, " a b \0"sv},
+    // 5: lines without '='
+    {5, "line without equals is no key", "[s]\r\nnoequals\r\nk=\r\n"sv, Call::String, "s", "noequals", "d", 0, 16, 1, "d\0"sv},
+    {5, "k= is a key with an empty value", "[s]\r\nnoequals\r\nk=\r\n"sv, Call::String, "s", "k", "d", 0, 16, 0, "\0"sv},
+    {5, "comment and text lines are not listed", "[s]\r\nnoequals\r\n;c=1\r\nk=\r\n"sv, Call::String, "s", nullptr, "", 0, 16, 2, "k\0\0"sv},
+    // 6: line endings
+    {6, "LF endings", "[a]\nx=1\n[b]\ny=2\n"sv, Call::String, "b", "y", "", 0, 16, 1, "2\0"sv},
+    {6, "CR-only endings", "[a]\rx=1\r[b]\ry=2\r"sv, Call::String, "b", "y", "", 0, 16, 1, "2\0"sv},
+    {6, "mixed endings, no final one", "[a]\r\nx=1\r[b]\ny=2"sv, Call::String, "b", "y", "", 0, 16, 1, "2\0"sv},
+    {6, "CR-only key names listed", "[a]\rx=1\ry=2\r"sv, Call::String, "a", nullptr, "", 0, 16, 4, "x\0y\0\0"sv},
+    // 7: lists
+    {7, "null key lists key names", kStation, Call::String, "section1", nullptr, "d", 0, 64, 18, "name1\0name2\0name4\0\0"sv},
+    {7, "null section lists section names", kStation, Call::String, nullptr, nullptr, "d", 0, 64, 18, "section1\0section2\0\0"sv},
+    {7, "key list cut ends in two zeros", kStation, Call::String, "section1", nullptr, "", 0, 10, 8, "name1\0na\0\0"sv},
+    {7, "section list cut ends in two zeros", kStation, Call::String, nullptr, "k", "", 0, 12, 10, "section1\0s\0\0"sv},
+    {7, "list in a buffer of 2", kStation, Call::String, "section1", nullptr, "", 0, 2, 0, "\0\0"sv},
+    {7, "list in a buffer of 1", kStation, Call::String, "section1", nullptr, "", 0, 1, 0, "\0"sv},
+    {7, "list of a missing section is empty", kStation, Call::String, "nosuch", nullptr, "def", 0, 16, 0, "\0\0"sv},
+    {7, "list of a missing file is empty", std::nullopt, Call::String, nullptr, nullptr, "def", 0, 16, 0, "\0\0"sv},
+    // 8: integers
+    {8, "plus sign", kInts, Call::Int, "n", "plus", nullptr, 7, 0, 1, ""sv},
+    {8, "digits then letters", kInts, Call::Int, "n", "trail", nullptr, 7, 0, 42, ""sv},
+    {8, "negative wraps to unsigned", kInts, Call::Int, "n", "minus", nullptr, 7, 0, static_cast<std::uint32_t>(-5), ""sv},
+    {8, "no leading digit gives 0", kInts, Call::Int, "n", "letter", nullptr, 7, 0, 0, ""sv},
+    {8, "empty value gives the default", kInts, Call::Int, "n", "blank", nullptr, 7, 0, 7, ""sv},
+    {8, "leading blanks skipped", kInts, Call::Int, "N", "SPACED", nullptr, 7, 0, 12, ""sv},
+    {8, "overflow wraps modulo 2^32", kInts, Call::Int, "n", "wrap", nullptr, 7, 0, 1, ""sv},
+    {8, "missing key gives the default", kInts, Call::Int, "n", "nosuch", nullptr, -3, 0, static_cast<std::uint32_t>(-3), ""sv},
+    {8, "missing file gives the default", std::nullopt, Call::Int, "n", "plus", nullptr, 120, 0, 120, ""sv},
+    // 9: nothing cached
+    {9, "edit by another program is seen", kStation, Call::String, "section1", "name1", "", 0, 16, 3, "new\0"sv,
+     "[section1]\nname1=new\n"sv, "[section1]\nname1=new\n"sv},
+    {9, "deleted file reads as missing", kStation, Call::String, "section1", "name1", "gone", 0, 16, 4, "gone\0"sv,
+     std::nullopt, std::nullopt, true},
+    // 10: first duplicate wins
+    {10, "first of duplicated keys", "[s]\r\nk=1\r\nk=2\r\n[s]\r\nk=3\r\nj=4\r\n"sv, Call::String, "s", "k", "", 0, 16, 1, "1\0"sv},
+    {10, "first of duplicated sections", "[s]\r\nk=1\r\nk=2\r\n[s]\r\nk=3\r\nj=4\r\n"sv, Call::String, "S", "j", "d", 0, 16, 1, "d\0"sv},
+    {10, "write changes the first duplicate", "[s]\r\nk=1\r\nk=2\r\n[s]\r\nk=3\r\n"sv, Call::Write, "s", "k", "9", 0, 0, 1, ""sv,
+     "[s]\r\nk=9\r\nk=2\r\n[s]\r\nk=3\r\n"sv},
+    // 11: null value deletes the key
+    {11, "present key deleted", kStation, Call::Write, "section1", "NAME2", nullptr, 0, 0, 1, ""sv,
+     "[section1]\r\nname1=val1\r\n\r\n; the loss data of the last run\r\nname4=\"quoted\"\r\n[ section2 ]\r\nkey=one\r\n"sv},
+    {11, "absent key: true, file unchanged", kStation, Call::Write, "section1", "nosuch", nullptr, 0, 0, 1, ""sv},
+    {11, "absent section: true, file unchanged", kStation, Call::Write, "nosuch", "name1", nullptr, 0, 0, 1, ""sv},
+    {11, "header of the emptied section stays", "[a]\r\nk=1\r\n[b]\r\nx=2\r\n"sv, Call::Write, "a", "k", nullptr, 0, 0, 1, ""sv,
+     "[a]\r\n[b]\r\nx=2\r\n"sv},
+    {11, "deleting from a missing file creates none", std::nullopt, Call::Write, "s", "k", nullptr, 0, 0, 1, ""sv},
+    // 12: null key deletes the section; null section fails
+    {12, "section deleted with all its lines", kStation, Call::Write, "SECTION1", nullptr, nullptr, 0, 0, 1, ""sv,
+     "[ section2 ]\r\nkey=one\r\n"sv},
+    {12, "last section deleted", kStation, Call::Write, "section2", nullptr, "ignored", 0, 0, 1, ""sv,
+     "[section1]\r\nname1=val1\r\nname2 = val2 \r\n\r\n; the loss data of the last run\r\nname4=\"quoted\"\r\n"sv},
+    {12, "null section fails, no file created", std::nullopt, Call::Write, nullptr, "k", "v", 0, 0, 0, ""sv},
+    {12, "null section fails, file unchanged", kStation, Call::Write, nullptr, nullptr, nullptr, 0, 0, 0, ""sv},
+    {12, "absent section: true, file unchanged", kStation, Call::Write, "nosuch", nullptr, nullptr, 0, 0, 1, ""sv},
+    // 13: where new lines go
+    {13, "new key after the last key line", "[a]\r\nk=1\r\n\r\n; note\r\n[b]\r\n"sv, Call::Write, "a", "n", "2", 0, 0, 1, ""sv,
+     "[a]\r\nk=1\r\nn=2\r\n\r\n; note\r\n[b]\r\n"sv},
+    {13, "new key in a section without keys", "[a]\r\n\r\n[b]\r\nx=1\r\n"sv, Call::Write, "a", "n", "2", 0, 0, 1, ""sv,
+     "[a]\r\nn=2\r\n\r\n[b]\r\nx=1\r\n"sv},
+    {13, "new section at the end of the file", kStation, Call::Write, "CalibEnd", "EndFlag", "1", 0, 0, 1, ""sv,
+     "[section1]\r\nname1=val1\r\nname2 = val2 \r\n\r\n; the loss data of the last run\r\nname4=\"quoted\"\r\n[ section2 ]\r\nkey=one\r\n"
+     "[CalibEnd]\r\nEndFlag=1\r\n"sv},
+    {13, "empty value written as key=", "[a]\r\n"sv, Call::Write, "a", "k", "", 0, 0, 1, ""sv, "[a]\r\nk=\r\n"sv},
+    {13, "existing value replaced, spacing before it kept", kStation, Call::Write, "section1", "name2", "new", 0, 0, 1, ""sv,
+     "[section1]\r\nname1=val1\r\nname2 = new\r\n\r\n; the loss data of the last run\r\nname4=\"quoted\"\r\n[ section2 ]\r\nkey=one\r\n"sv},
+    {13, "same value: true, file unchanged", kStation, Call::Write, "section1", "name1", "val1", 0, 0, 1, ""sv},
+    // 14: creating the file
+    {14, "missing file created", std::nullopt, Call::Write, "CalibEnd", "EndFlag", "1", 0, 0, 1, ""sv,
+     "[CalibEnd]\r\nEndFlag=1\r\n"sv},
+    {14, "empty file filled", ""sv, Call::Write, "s", "k", "v", 0, 0, 1, ""sv, "[s]\r\nk=v\r\n"sv},
+    // 15: untouched lines keep their bytes, new lines take the file's ending
+    {15, "LF file gets LF lines", "[a]\n  x = 1 \n"sv, Call::Write, "a", "y", "2", 0, 0, 1, ""sv, "[a]\n  x = 1 \ny=2\n"sv},
+    {15, "CR file gets CR lines", "[a]\rx=1\r"sv, Call::Write, "b", "y", "2", 0, 0, 1, ""sv, "[a]\rx=1\r[b]\ry=2\r"sv},
+    {15, "missing final ending added before a new line", "[s]\r\nk=1"sv, Call::Write, "s", "j", "2", 0, 0, 1, ""sv,
+     "[s]\r\nk=1\r\nj=2\r\n"sv},
+    {15, "missing final ending added before a new section", "[s]\nk=1"sv, Call::Write, "t", "j", "2", 0, 0, 1, ""sv,
+     "[s]\nk=1\n[t]\nj=2\n"sv},
+    {15, "lines before the first header kept", "; station file\r\nstray=1\r\n[s]\r\nk=1\r\n"sv, Call::Write, "s", "k", "2", 0, 0, 1, ""sv,
+     "; station file\r\nstray=1\r\n[s]\r\nk=2\r\n"sv},
+    // 16: GBK
+    {16, "second byte A is not folded (section)", kGbk, Call::String, "\xB0\x61", "k", "d", 0, 16, 1, "d\0"sv},
+    {16, "second byte A matches itself (section)", kGbk, Call::String, "\xB0\x41", "K", "d", 0, 16, 5, "upper\0"sv},
+    {16, "second bytes ] and [ stay inside the name", kGbk, Call::String, "\x81\x5D\x81\x5B", "\xB0\x41", "d", 0, 16, 5, "first\0"sv},
+    {16, "keys differing in a second byte are two keys", kGbk, Call::String, "\x81\x5D\x81\x5B", "\xB0\x61", "d", 0, 16, 6, "second\0"sv},
+    {16, "ASCII around a double-byte char still folds", kGbk, Call::String, "\x81\x5D\x81\x5B", "a\xB0\x41X", "d", 0, 16, 5, "third\0"sv},
+    {16, "cut name does not match", kGbk, Call::String, "\x81", "\xB0\x41", "d", 0, 16, 1, "d\0"sv},
+    {16, "section names listed whole", kGbk, Call::String, nullptr, nullptr, "", 0, 16, 8, "\xB0\x41\0\x81\x5D\x81\x5B\0\0"sv},
+    {16, "write finds the double-byte section", kGbk, Call::Write, "\x81\x5D\x81\x5B", "\xB0\x61", "2nd", 0, 0, 1, ""sv,
+     "[\xB0\x41]\r\nk=upper\r\n[\x81\x5D\x81\x5B]\r\n\xB0\x41=first\r\n\xB0\x61=2nd\r\nA\xB0\x41x=third\r\n"sv},
+    {16, "GBK value written and kept as bytes", "[s]\r\n"sv, Call::Write, "s", "\xB0\x41", "举升器升", 0, 0, 1, ""sv,
+     "[s]\r\n\xB0\x41=\xBE\xD9\xC9\xFD\xC6\xF7\xC9\xFD\r\n"sv},
+    // 17: the file is replaced, not rewritten in place (checked for every write below)
+    {17, "write replaces the file", "[SUPERLOSEPOWER]\r\nP1=1\r\n[other]\r\nk=1\r\n"sv, Call::Write, "SUPERLOSEPOWER", nullptr, nullptr, 0, 0, 1,
+     ""sv, "[other]\r\nk=1\r\n"sv},
+};
+
+class ProfileTable : public testing::TestWithParam<Row> {};
+
+TEST_P(ProfileTable, BehavesAsTheStationApi)
+{
+    const Row& r = GetParam();
+    TempDir dir;
+    ASSERT_FALSE(dir.Path().empty());
+    const std::string file = dir.File("station.ini");
+    if (r.before) {
+        WriteBytes(file, *r.before);
+        ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    }
+
+    // A handle on the old file: after a write that changes the file it must
+    // still read the old bytes, which proves the new file was renamed into
+    // place rather than written over the old one.
+    const int oldFd = r.before ? ::open(file.c_str(), O_RDONLY) : -1;
+
+    if (r.editTo || r.deleteBeforeCall) {
+        char warm[64];
+        ReadProfileString(r.section, r.key, "", warm, sizeof warm, file.c_str());
+        if (r.deleteBeforeCall)
+            ASSERT_EQ(::unlink(file.c_str()), 0);
+        else
+            WriteBytes(file, *r.editTo);
+    }
+
+    std::vector<unsigned char> buf(r.size + kSlack, kSentinel);
+    switch (r.call) {
+    case Call::String: {
+        const std::uint32_t got =
+            ReadProfileString(r.section, r.key, r.text, reinterpret_cast<char*>(buf.data()), r.size, file.c_str());
+        EXPECT_EQ(got, r.result);
+        const std::string_view written(reinterpret_cast<const char*>(buf.data()), r.out.size());
+        EXPECT_EQ(Printable(written), Printable(r.out));
+        for (std::size_t i = r.out.size(); i < buf.size(); ++i)
+            ASSERT_EQ(buf[i], kSentinel) << "byte " << i << " written past the result";
+        break;
+    }
+    case Call::Int:
+        EXPECT_EQ(ReadProfileInt(r.section, r.key, r.intDefault, file.c_str()), r.result);
+        break;
+    case Call::Write:
+        EXPECT_EQ(WriteProfileString(r.section, r.key, r.text, file.c_str()), r.result != 0);
+        break;
+    }
+
+    std::optional<std::string_view> expected = r.after ? r.after : r.before;
+    if (r.deleteBeforeCall)
+        expected = std::nullopt;
+    const std::optional<std::string> now = ReadBytes(file);
+    ASSERT_EQ(now.has_value(), expected.has_value()) << "file existence";
+    if (now) {
+        EXPECT_EQ(Printable(*now), Printable(*expected));
+        struct stat st {};
+        ASSERT_EQ(::stat(file.c_str(), &st), 0);
+        if (r.before) {
+            EXPECT_EQ(st.st_mode & 07777, 0640u) << "permission bits kept";
+        }
+    }
+    EXPECT_EQ(DirectoryEntries(dir.Path()).size(), now ? 1u : 0u) << "no temporary file left behind";
+
+    if (oldFd >= 0) {
+        if (r.call == Call::Write && r.after && r.editTo == std::nullopt) {
+            std::string old(r.before->size() + 16, '\0');
+            const ssize_t n = ::pread(oldFd, old.data(), old.size(), 0);
+            ASSERT_GE(n, 0);
+            old.resize(static_cast<std::size_t>(n));
+            EXPECT_EQ(Printable(old), Printable(*r.before)) << "old file changed in place";
+        }
+        ::close(oldFd);
+    }
+}
+
+std::string RowName(const testing::TestParamInfo<Row>& info)
+{
+    std::string name = "Row" + std::to_string(info.param.rule) + "_" + std::to_string(info.index) + "_";
+    for (const char* p = info.param.what; *p != '\0'; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Profile, ProfileTable, testing::ValuesIn(kRows), RowName);
+
+}  // namespace
