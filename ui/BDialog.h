@@ -1,0 +1,44 @@
+#pragma once
+// The skinned dialog base: the dialog colour first, then a background bitmap
+// tiled (mode 0), centred (mode 1) or stretched (mode 2) over the client area.
+#include <QDialog>
+#include <QPixmap>
+
+namespace nimla::ui {
+
+class BDialog : public QDialog {
+    Q_OBJECT
+public:
+    enum BackgroundMode { Tile = 0, Centre = 1, Stretch = 2 };
+
+    // templateId names the dialog template the derived window builds (the main
+    // window uses 102); the base only keeps it.
+    explicit BDialog(int templateId, QWidget* parent = nullptr);
+    ~BDialog() override;
+
+    int TemplateId() const { return m_templateId; }
+
+    // Stores 0, 1 or 2; any other value leaves the mode as it was.
+    void SetBackgroundMode(int mode);
+    int BackgroundMode() const { return m_mode; }
+
+    // 0 when the bitmap was loaded, 1 when it cannot be (the window then keeps
+    // the plain dialog background; a bitmap loaded before is dropped).
+    int SetBackgroundBitmap(int resourceId);
+    int SetBackgroundBitmap(const QPixmap& bitmap);
+    bool HasBackgroundBitmap() const { return !m_bitmap.isNull(); }
+
+    // The erase: dialog colour, then the bitmap as the mode says, onto a client
+    // area of the given size.
+    void EraseBackground(QPainter& painter, const QSize& client) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int m_templateId;
+    int m_mode = Tile;
+    QPixmap m_bitmap;
+};
+
+}  // namespace nimla::ui

@@ -1,0 +1,172 @@
+#include "ui/IconButton.h"
+
+#include <QEnterEvent>
+#include <QPainter>
+#include <QStyle>
+
+#include <algorithm>
+
+#include "resources/ResourceImages.h"
+#include "ui/Colour.h"
+#include "ui/Text.h"
+
+namespace nimla::ui {
+
+IconButton::IconButton(QWidget* parent) : QPushButton(parent)
+{
+    m_inactiveBackground = palette().color(QPalette::Button);
+    m_activeBackground = m_inactiveBackground;
+    m_inactiveForeground = palette().color(QPalette::ButtonText);
+    m_activeForeground = m_inactiveForeground;
+    setAttribute(Qt::WA_Hover);
+    setIconSize(QSize(kIconSize, kIconSize));
+}
+
+void IconButton::SetCaption(const char* gbkCaption)
+{
+    setText(fromGbk(gbkCaption));
+    UpdateAccessibleName();
+}
+
+void IconButton::SetIcons(int hoverIconId, int normalIconId)
+{
+    SetIcons(hoverIconId != 0 ? ResourceIcon(hoverIconId) : QIcon(),
+             normalIconId != 0 ? ResourceIcon(normalIconId) : QIcon());
+}
+
+void IconButton::SetIcons(const QIcon& hover, const QIcon& normal)
+{
+    m_hoverIcon = hover;
+    m_normalIcon = normal;
+    setIcon(normal);
+    update();
+}
+
+void IconButton::SetActiveBackgroundOffset(int offset, bool repaint)
+{
+    auto shift = [offset](int channel) { return std::clamp(channel + offset, 0, 255); };
+    m_activeBackground = QColor(shift(m_activeBackground.red()), shift(m_activeBackground.green()),
+                                shift(m_activeBackground.blue()));
+    if (repaint)
+        update();
+}
+
+void IconButton::SetActiveForegroundColour(std::uint32_t colour, bool repaint)
+{
+    m_activeForeground = FromColourRef(colour);
+    if (repaint)
+        update();
+}
+
+void IconButton::SetTooltipText(const char* gbkText, bool activate)
+{
+    m_tooltip = fromGbk(gbkText);
+    m_tooltipActive = activate;
+    ApplyTooltip();
+    UpdateAccessibleName();
+}
+
+void IconButton::ActivateTooltip(bool active)
+{
+    m_tooltipActive = active;
+    ApplyTooltip();
+}
+
+void IconButton::ApplyTooltip()
+{
+    setToolTip(m_tooltipActive ? m_tooltip : QString());
+}
+
+void IconButton::DrawTransparent(bool repaint)
+{
+    m_transparent = true;
+    setAutoFillBackground(false);
+    if (repaint)
+        update();
+}
+
+void IconButton::DrawBorder(bool border, bool repaint)
+{
+    m_border = border;
+    setFlat(!border);
+    if (repaint)
+        update();
+}
+
+// A button without a caption (the return button) is still named for the
+// accessibility tree, by its tooltip.
+void IconButton::UpdateAccessibleName()
+{
+    setAccessibleName(!text().isEmpty() ? text() : m_tooltip);
+}
+
+void IconButton::enterEvent(QEnterEvent* event)
+{
+    m_hovered = true;
+    update();
+    QPushButton::enterEvent(event);
+}
+
+void IconButton::leaveEvent(QEvent* event)
+{
+    m_hovered = false;
+    update();
+    QPushButton::leaveEvent(event);
+}
+
+void IconButton::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange && !isEnabled())
+        m_hovered = false;
+    QPushButton::changeEvent(event);
+}
+
+void IconButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QRect area = rect();
+    const bool active = m_hovered && isEnabled();
+
+    if (m_transparent) {
+        if (active) {
+            QColor wash = m_activeBackground;
+            wash.setAlpha(128);
+            painter.fillRect(area, wash);
+        }
+    } else {
+        painter.fillRect(area, active ? m_activeBackground : m_inactiveBackground);
+    }
+
+    if (m_border) {
+        const QPalette& pal = palette();
+        const bool down = isDown();
+        painter.setPen(down ? pal.color(QPalette::Dark) : pal.color(QPalette::Light));
+        painter.drawLine(area.topLeft(), area.topRight());
+        painter.drawLine(area.topLeft(), area.bottomLeft());
+        painter.setPen(down ? pal.color(QPalette::Light) : pal.color(QPalette::Dark));
+        painter.drawLine(area.bottomLeft(), area.bottomRight());
+        painter.drawLine(area.topRight(), area.bottomRight());
+    }
+
+    const int shift = isDown() ? 1 : 0;
+    const QIcon& icon = active && !m_hoverIcon.isNull() ? m_hoverIcon : m_normalIcon;
+    int textLeft = 4;
+    if (!icon.isNull()) {
+        const int side = std::min(kIconSize, area.height() - 2);
+        const QRect iconRect(4 + shift, (area.height() - side) / 2 + shift, side, side);
+        icon.paint(&painter, iconRect, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
+        textLeft = iconRect.right() + 5;
+    }
+
+    if (!text().isEmpty()) {
+        QColor pen = active ? m_activeForeground : m_inactiveForeground;
+        if (!isEnabled())
+            pen = palette().color(QPalette::Disabled, QPalette::ButtonText);
+        painter.setPen(pen);
+        painter.setFont(font());
+        const QRect textRect(textLeft + shift, shift, area.width() - textLeft - 4, area.height());
+        painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, text());
+    }
+}
+
+}  // namespace nimla::ui

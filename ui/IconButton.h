@@ -1,0 +1,74 @@
+#pragma once
+// The icon button every button of the main window is: an icon pair (one shown
+// while the pointer is over the button, one otherwise), hover colours, tooltip,
+// transparent drawing and an optional border, and its caption.
+#include <QIcon>
+#include <QPushButton>
+
+#include <cstdint>
+
+namespace nimla::ui {
+
+class IconButton : public QPushButton {
+    Q_OBJECT
+public:
+    static constexpr int kIconSize = 32;
+
+    explicit IconButton(QWidget* parent = nullptr);
+
+    void SetCaption(const char* gbkCaption);
+
+    // Icon shown under the mouse, then the normal icon (by icon resource number
+    // or as icons). SetIcons(0, 0) removes both.
+    void SetIcons(int hoverIconId, int normalIconId);
+    void SetIcons(const QIcon& hover, const QIcon& normal);
+
+    // Shifts the background colour used under the mouse by offset on each of
+    // red, green and blue, each kept within 0..255.
+    void SetActiveBackgroundOffset(int offset, bool repaint = true);
+    void SetActiveForegroundColour(std::uint32_t colour, bool repaint = true);
+
+    // Stores the tooltip text; it shows while the tooltip is active.
+    void SetTooltipText(const char* gbkText, bool activate = true);
+    void ActivateTooltip(bool active = true);
+
+    // Transparent: the parent's background shows through; under the mouse the
+    // hover background is washed over it half-translucent.
+    void DrawTransparent(bool repaint = true);
+    void DrawBorder(bool border = true, bool repaint = true);
+
+    bool IsHovered() const { return m_hovered; }
+    bool IsTransparent() const { return m_transparent; }
+    bool HasBorder() const { return m_border; }
+    bool TooltipActive() const { return m_tooltipActive; }
+    QColor ActiveBackgroundColour() const { return m_activeBackground; }
+    QColor InactiveBackgroundColour() const { return m_inactiveBackground; }
+    QColor ActiveForegroundColour() const { return m_activeForeground; }
+    QColor InactiveForegroundColour() const { return m_inactiveForeground; }
+    const QIcon& HoverIcon() const { return m_hoverIcon; }
+    const QIcon& NormalIcon() const { return m_normalIcon; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void UpdateAccessibleName();
+    void ApplyTooltip();
+
+    QIcon m_hoverIcon;
+    QIcon m_normalIcon;
+    QColor m_activeBackground;
+    QColor m_inactiveBackground;
+    QColor m_activeForeground;
+    QColor m_inactiveForeground;
+    QString m_tooltip;
+    bool m_tooltipActive = false;
+    bool m_hovered = false;
+    bool m_transparent = false;
+    bool m_border = true;
+};
+
+}  // namespace nimla::ui

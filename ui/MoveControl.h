@@ -1,0 +1,87 @@
+#pragma once
+// The layout scaler: moves and resizes a dialog's visible children in
+// proportion to its client area, carrying every edge's rounding error from one
+// pass to the next, keeping small text controls at their height and giving
+// every control the station's dialog font.
+#include <QFont>
+#include <QPointer>
+#include <QSize>
+#include <QWidget>
+
+#include <array>
+#include <cstdint>
+
+#include "ui/DialogFontSettings.h"
+
+class QComboBox;
+
+namespace nimla::ui {
+
+// Dynamic property that carries a widget's Windows class name ("Static",
+// "Edit", "Button", "ComboBox", ...). The dialog template sets it on every
+// widget it creates; the scaler classifies controls by it, not by Qt type.
+inline constexpr char kWindowsClassProperty[] = "nimlaWindowsClass";
+
+enum ControlKind : std::int32_t {
+    KindStatic = 0,
+    KindEdit = 1,
+    KindButton = 2,
+    KindComboBox = 3,
+    KindListView = 4,
+    KindIpAddress = 5,
+    KindOther = 1000,
+};
+
+// Sets kWindowsClassProperty on a widget.
+void SetWindowsClass(QWidget* widget, const char* className);
+
+class MoveControl {
+public:
+    static constexpr int kCarrySlots = 500;
+    enum Edge { Left = 0, Top = 1, Right = 2, Bottom = 3 };
+
+    MoveControl();  // reads the DialogFontSettings
+
+    // Zero carries, enabled, no font yet; the dialog's client size is the reference.
+    void Initialise(QWidget* dialog);
+
+    // Rescales the visible children to the dialog's current client size.
+    // 0 when not initialised or the dialog is gone, else 1 (also when a size is
+    // 0 or less: nothing changes then, as while the window is minimised).
+    // Children beyond the 500th visible one have no carry slot: they are scaled
+    // by plain truncation, without carry.
+    int Rescale();
+
+    // Kind by the Windows class name, without regard to letter case; no
+    // widget or an unknown name gives KindOther.
+    static std::int32_t ClassifyControl(const QWidget* widget);
+
+    // Sets the drop-down list's width to the widest item + a vertical scroll bar
+    // + two 3-D edges and returns the list's extra height: character height + 5
+    // for each of the first 10 items.
+    static int FitComboDropDown(QComboBox* combo);
+
+    // One edge by the carry rule: v * r truncated, the single-precision
+    // fraction added to carry, one pixel more (or less) once |carry| > 1.
+    static int CarryRule(int v, float r, float& carry);
+
+    bool IsEnabled() const { return m_enabled; }
+    bool FontCreated() const { return m_fontCreated; }
+    const QFont& DialogFont() const { return m_dialogFont; }
+    QSize ReferenceSize() const { return m_reference; }
+    float Carry(Edge edge, int slot) const { return m_carries[edge][static_cast<std::size_t>(slot)]; }
+    const DialogFontSettings& FontSettings() const { return m_fontSettings; }
+
+private:
+    void CreateDialogFont();
+
+    std::array<std::array<float, kCarrySlots>, 4> m_carries{};
+    QFont m_dialogFont;
+    bool m_fontCreated = false;
+    QPointer<QWidget> m_parent;
+    QSize m_reference;
+    bool m_enabled = false;
+    DialogFontSettings m_fontSettings;
+};
+
+}  // namespace nimla::ui
