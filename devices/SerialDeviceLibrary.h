@@ -1,0 +1,61 @@
+#pragma once
+// Binding of the serial device library, the one way to the dynamometer (and
+// through it to the lift and the dynamometer's emergency stop).
+//
+// What a caller gets: Load(path) once (true also when it already was loaded;
+// the path is then not looked at), Unload(), IsLoaded(), and one forwarding
+// operation per entry point. Each forwarding operation looks only at its own
+// slot: an entry the library does not export makes the truth-valued ones
+// report false and the others do nothing. Results of SetSerial, OpenSerial and
+// CloseSerial are not examined by the system, so they are not passed on.
+//
+// Destroying the binding unloads nothing: unloading is explicit (Unload), done
+// at exit by the program-wide DeviceLibrarySet.
+
+#include <cstdint>
+
+#include "devices/EntryPoint.h"
+
+namespace nimla {
+
+// Dynamometer command codes, each sent with both parameters 0.
+inline constexpr std::uint8_t kDynoEmergencyStop = 0x1D;
+inline constexpr std::uint8_t kDynoLiftUp = 0x1E;
+inline constexpr std::uint8_t kDynoLiftDown = 0x1F;
+
+class SerialDeviceLibrary {
+public:
+    using SendcdminfoEntry = std::uint8_t(NIMLA_DEVICE_CALL*)(std::uint8_t code, std::int32_t first,
+                                                              std::int32_t second);
+    using GetcdminfoEntry = std::uint8_t(NIMLA_DEVICE_CALL*)(std::int32_t, std::int32_t, std::int32_t);
+    using OpenSerialEntry = void(NIMLA_DEVICE_CALL*)();
+    using CloseSerialEntry = void(NIMLA_DEVICE_CALL*)();
+    using SetSerialEntry = void(NIMLA_DEVICE_CALL*)(const char* port, std::int32_t baud, std::int32_t dataBits,
+                                                    std::int32_t stopBits, const char* parity);
+
+    SerialDeviceLibrary() = default;
+    SerialDeviceLibrary(const SerialDeviceLibrary&) = delete;
+    SerialDeviceLibrary& operator=(const SerialDeviceLibrary&) = delete;
+
+    bool Load(const char* path);
+    void Unload();
+    bool IsLoaded() const { return handle_ != nullptr; }
+
+    // True when the dynamometer accepted the command; false when the entry is absent.
+    bool cdm_Sendcdminfo(std::uint8_t code, std::int32_t first, std::int32_t second) const;
+    bool cdm_Getcdminfo(std::int32_t first, std::int32_t second, std::int32_t third) const;
+    void OpenSerial() const;
+    void CloseSerial() const;
+    void SetSerial(const char* port, std::int32_t baud, std::int32_t dataBits, std::int32_t stopBits,
+                   const char* parity) const;
+
+private:
+    platform::LibraryHandle handle_ = nullptr;
+    SendcdminfoEntry sendcdminfo_ = nullptr;
+    GetcdminfoEntry getcdminfo_ = nullptr;
+    OpenSerialEntry openSerial_ = nullptr;
+    CloseSerialEntry closeSerial_ = nullptr;
+    SetSerialEntry setSerial_ = nullptr;
+};
+
+}  // namespace nimla
