@@ -1,0 +1,37 @@
+#pragma once
+#include <string>
+
+// One serial line opened with termios: raw 8-bit bytes, the baud rate, data
+// bits, stop bits and parity of the station's settings. Every read is bounded
+// by a deadline, so a device that never answers (or a bench simulator that has
+// gone away) costs at most that long and is reported, never waited on forever.
+
+namespace nimla::station {
+
+class SerialLine {
+public:
+    enum class ReadResult { Line, Timeout, HungUp };
+
+    SerialLine() = default;
+    ~SerialLine() { Close(); }
+    SerialLine(const SerialLine&) = delete;
+    SerialLine& operator=(const SerialLine&) = delete;
+
+    // parity: "NONE", "ODD", "EVEN" (or N, O, E; any letter case).
+    bool Open(const std::string& devicePath, int baud, int dataBits, int stopBits, const std::string& parity,
+              std::string& error);
+    void Close();
+    bool IsOpen() const { return fd_ >= 0; }
+
+    // Drops whatever the device sent that nobody asked for.
+    void DiscardInput();
+    bool WriteLine(const std::string& line, std::string& error);
+    // One line without its end (LF, an optional CR before it is dropped).
+    ReadResult ReadLine(std::string& line, int timeoutMs);
+
+private:
+    int fd_ = -1;
+    std::string pending_;
+};
+
+}  // namespace nimla::station
