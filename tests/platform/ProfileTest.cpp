@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -281,6 +282,11 @@ const Row kRows[] = {
      ""sv, "[other]\r\nk=1\r\n"sv},
 };
 
+void PrintTo(const Row& r, std::ostream* os)
+{
+    *os << "row " << r.rule << ": " << r.what;
+}
+
 class ProfileTable : public testing::TestWithParam<Row> {};
 
 TEST_P(ProfileTable, BehavesAsTheStationApi)
@@ -364,5 +370,225 @@ std::string RowName(const testing::TestParamInfo<Row>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Profile, ProfileTable, testing::ValuesIn(kRows), RowName);
+
+// Reads into a sentinel-filled buffer; returns the result and checks that
+// nothing past the terminator was touched.
+struct Read {
+    std::uint32_t result;
+    std::string text;
+};
+Read ReadChecked(const char* section, const char* key, const char* def, std::uint32_t size, const std::string& file)
+{
+    std::vector<unsigned char> buf(size + kSlack, kSentinel);
+    Read r;
+    r.result = ReadProfileString(section, key, def, reinterpret_cast<char*>(buf.data()), size, file.c_str());
+    if (size == 0) {
+        for (std::size_t i = 0; i < buf.size(); ++i)
+            EXPECT_EQ(buf[i], kSentinel) << "byte " << i << " written into a zero-size buffer";
+        return r;
+    }
+    r.text.assign(reinterpret_cast<const char*>(buf.data()), r.result);
+    EXPECT_EQ(buf[r.result], 0) << "terminator";
+    for (std::size_t i = r.result + 1; i < buf.size(); ++i)
+        EXPECT_EQ(buf[i], kSentinel) << "byte " << i << " written past the terminator";
+    return r;
+}
+
+TEST(ProfileBadInput, UnwritableTargetsFailAndChangeNothing)
+{
+    TempDir dir;
+    const std::string content = "[s]\r\nk=old\r\n";
+    const std::string readOnly = dir.File("readonly.ini");
+    WriteBytes(readOnly, content);
+    ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+
+    const std::string lockedDir = dir.File("locked");
+    ASSERT_EQ(::mkdir(lockedDir.c_str(), 0755), 0);
+    const std::string inLocked = lockedDir + "/calib.ini";
+    WriteBytes(inLocked, content);
+    ASSERT_EQ(::chmod(lockedDir.c_str(), 0555), 0);
+
+    const std::string plain = dir.File("plain.txt");
+    WriteBytes(plain, "not a directory");
+
+    struct Case {
+        const char* what;
+        std::string file;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"read-only file, set", readOnly, "k", "new"},
+        {"read-only file, new key", readOnly, "j", "1"},
+        {"read-only file, delete key", readOnly, "k", nullptr},
+        {"read-only file, delete section", readOnly, nullptr, nullptr},
+        {"read-only directory, existing file", inLocked, "k", "new"},
+        {"read-only directory, new file", lockedDir + "/CalibEnd.flg", "k", "1"},
+        {"missing directory", dir.File("nosuch/CalibEnd.flg"), "k", "1"},
+        {"parent is a regular file", plain + "/calib.ini", "k", "1"},
+        {"parent is a regular file, delete", plain + "/calib.ini", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_FALSE(WriteProfileString("s", c.key, c.value, c.file.c_str()));
+        // Reading still works and still sees the old value (or the default).
+        const Read r = ReadChecked("s", "k", "def", 16, c.file);
+        EXPECT_TRUE(r.text == "old" || r.text == "def") << r.text;
+    }
+    EXPECT_EQ(ReadBytes(readOnly), content);
+    EXPECT_EQ(ReadBytes(inLocked), content);
+    EXPECT_EQ(ReadBytes(plain), "not a directory");
+    EXPECT_EQ(DirectoryEntries(lockedDir).size(), 1u);
+    EXPECT_FALSE(ReadBytes(dir.File("nosuch/CalibEnd.flg")).has_value());
+    struct stat st {};
+    EXPECT_NE(::stat(dir.File("nosuch").c_str(), &st), 0) << "no directory created";
+    // Only the files the cases were meant to touch, nothing else appeared.
+    EXPECT_EQ(DirectoryEntries(dir.Path()).size(), 3u);
+}
+
+TEST(ProfileBadInput, StructureBreakingNamesAndValuesAreRefused)
+{
+    TempDir dir;
+    const std::string file = dir.File("calib.ini");
+    const std::string content = "[s]\r\nk=1\r\n";
+    WriteBytes(file, content);
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+    } refused[] = {
+        {"s", "k", "1\r\n[SUPERLOSEPOWER]"},
+        {"s", "k", "1\rk2=2"},
+        {"s", "k\nj", "1"},
+        {"s\r\nk", "k", "1"},
+        {"s]x", "k", "1"},
+        {"s", "a=b", "1"},
+        {"s", "[t]", "1"},
+        {"s", " ;c", "1"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(Printable(std::string(c.section) + "|" + c.key + "|" + c.value));
+        EXPECT_FALSE(WriteProfileString(c.section, c.key, c.value, file.c_str()));
+        EXPECT_EQ(ReadBytes(file), content);
+    }
+    // ']' as the second byte of a double-byte character is part of the name.
+    EXPECT_TRUE(WriteProfileString("\x81\x5D", "k", "2", file.c_str()));
+    EXPECT_EQ(ReadBytes(file), content + "[\x81\x5D]\r\nk=2\r\n");
+}
+
+TEST(ProfileBadInput, OddBuffersAndFilesNeverCrashOrOverRead)
+{
+    TempDir dir;
+    // A NUL byte is an ordinary byte of its line: the engine keeps it, and a
+    // value holding one comes back up to the NUL.
+    const std::string withNul("[s]\r\nk=a\0b\r\nj=2\r\n[t\0u]\r\nx=1\r\n", 30);
+    const std::string nulFile = dir.File("nul.ini");
+    WriteBytes(nulFile, withNul);
+    {
+        const Read r = ReadChecked("s", "k", "d", 16, nulFile);
+        EXPECT_EQ(r.result, 1u);
+        EXPECT_EQ(r.text, "a");
+        EXPECT_EQ(ReadChecked("s", "j", "d", 16, nulFile).text, "2");
+        EXPECT_EQ(ReadChecked("t", "x", "d", 16, nulFile).text, "d") << "a NUL inside a name is not its end";
+        const Read names = ReadChecked(nullptr, nullptr, "", 16, nulFile);
+        EXPECT_EQ(names.text, std::string("s\0t\0", 4));
+        ASSERT_TRUE(WriteProfileString("s", "j", "3", nulFile.c_str()));
+        std::string expected = withNul;
+        expected.replace(expected.find("j=2"), 3, "j=3");
+        EXPECT_EQ(ReadBytes(nulFile), expected);
+    }
+
+    // Invalid GBK: a lead byte without a valid second byte stands alone, so
+    // the delimiter after it still counts; 0xFF leads nothing.
+    const std::string badGbk = dir.File("badgbk.ini");
+    WriteBytes(badGbk, "[s]\r\nk\x81=v\r\n[\xFF]\r\nx=1\r\n[u\x81]\r\ny=1\r\n[t]\r\nz=\xFE");
+    EXPECT_EQ(ReadChecked("s", "k\x81", "d", 16, badGbk).text, "v");
+    EXPECT_EQ(ReadChecked("\xFF", "x", "d", 16, badGbk).text, "1");
+    EXPECT_EQ(ReadChecked("t", "z", "d", 16, badGbk).text, "\xFE");
+    // 81 5D is one character: "[u\x81]" has no closing bracket, is no header,
+    // and its line is kept as it is when the section before it is changed.
+    EXPECT_EQ(ReadChecked("u\x81", "y", "d", 16, badGbk).text, "d");
+    EXPECT_EQ(ReadChecked("\xFF", "y", "d", 16, badGbk).text, "1");
+
+    // A 100 KiB line.
+    const std::string longValue(100 * 1024, 'L');
+    const std::string longFile = dir.File("long.ini");
+    const std::string longContent = "[s]\r\nlong=" + longValue + "\r\nk=1\r\n";
+    WriteBytes(longFile, longContent);
+    {
+        const Read cut = ReadChecked("s", "long", "", 256, longFile);
+        EXPECT_EQ(cut.result, 255u);
+        EXPECT_EQ(cut.text, longValue.substr(0, 255));
+        const Read whole = ReadChecked("s", "long", "", static_cast<std::uint32_t>(longValue.size() + 1), longFile);
+        EXPECT_EQ(whole.result, longValue.size());
+        ASSERT_TRUE(WriteProfileString("s", "k", "2", longFile.c_str()));
+        EXPECT_EQ(ReadBytes(longFile), "[s]\r\nlong=" + longValue + "\r\nk=2\r\n");
+        ASSERT_TRUE(WriteProfileString("s", "k", longValue.c_str(), longFile.c_str()));
+        EXPECT_EQ(ReadChecked("s", "k", "", static_cast<std::uint32_t>(longValue.size() + 1), longFile).text, longValue);
+    }
+
+    // No buffer at all, a size 0 with a valid buffer, a directory as the file.
+    EXPECT_EQ(ReadProfileString("s", "k", "def", nullptr, 16, longFile.c_str()), 0u);
+    EXPECT_EQ(ReadChecked("s", "k", "def", 0, longFile).result, 0u);
+    EXPECT_EQ(ReadChecked(nullptr, nullptr, "def", 0, longFile).result, 0u);
+    EXPECT_EQ(ReadChecked("s", "k", "def", 16, dir.Path()).text, "def");
+    EXPECT_FALSE(WriteProfileString("s", "k", "1", dir.Path().c_str()));
+    EXPECT_EQ(ReadChecked("s", "k", "def", 16, "").text, "def");
+    EXPECT_EQ(ReadProfileInt("s", "k", 9, nullptr), 9u);
+    EXPECT_FALSE(WriteProfileString("s", "k", "1", nullptr));
+}
+
+TEST(ProfileBadInput, WriteThroughSymbolicLinkChangesTheTarget)
+{
+    TempDir dir;
+    const std::string target = dir.File("real.ini");
+    const std::string link = dir.File("link.ini");
+    WriteBytes(target, "[s]\nk=1\n");
+    ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
+    ASSERT_TRUE(WriteProfileString("s", "k", "2", link.c_str()));
+    struct stat st {};
+    ASSERT_EQ(::lstat(link.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced by a file";
+    EXPECT_EQ(ReadBytes(target), "[s]\nk=2\n");
+}
+
+// A writer killed at a random moment, again and again: the file on disk must
+// always be the whole old or the whole new version.
+TEST(ProfileAtomicity, KilledWriterLeavesOldOrNewFile)
+{
+    TempDir dir;
+    const std::string file = dir.File("CalibResult.ini");
+    std::string base = "[SUPERLOSEPOWER]\r\n";
+    for (int i = 0; i < 2000; ++i)
+        base += "P" + std::to_string(i) + "=" + std::string(100, static_cast<char>('a' + i % 26)) + "\r\n";
+    const std::string versionA = base + "[state]\r\nv=A\r\n";
+    const std::string versionB = base + "[state]\r\nv=B\r\n";
+    WriteBytes(file, versionA);
+
+    std::mt19937 random(20240611u);
+    std::uniform_int_distribution<int> delayUs(0, 40000);
+    for (int round = 0; round < 40; ++round) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (unsigned i = 0;; ++i)
+                if (!WriteProfileString("state", "v", (i % 2) ? "A" : "B", file.c_str()))
+                    ::_exit(3);
+        }
+        ::usleep(static_cast<useconds_t>(delayUs(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "writer failed before it was killed, round " << round;
+        const std::optional<std::string> now = ReadBytes(file);
+        ASSERT_TRUE(now.has_value()) << "round " << round;
+        ASSERT_TRUE(*now == versionA || *now == versionB)
+            << "round " << round << ": a cut or mixed file of " << now->size() << " bytes";
+    }
+    // A writer killed inside a write leaves its temporary file behind; with
+    // none at all, no kill hit a write and the rounds proved nothing.
+    const std::size_t leftovers = DirectoryEntries(dir.Path()).size() - 1;
+    std::printf("%zu of 40 kills landed inside a write\n", leftovers);
+    EXPECT_GT(leftovers, 0u);
+}
 
 }  // namespace
