@@ -1,17 +1,357 @@
 #include "mainwindow/NimlaCalibManagerDlg.h"
 
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QTimerEvent>
+
+#include "mainwindow/AboutBox.h"
+#include "resources/ResourceImages.h"
+#include "ui/Colour.h"
+#include "ui/IconButton.h"
+#include "ui/MyBitmapStatic.h"
+#include "ui/ScrollingCredits.h"
+#include "ui/Text.h"
+
 namespace nimla {
 
-CalibManagerDialog::CalibManagerDialog(std::vector<std::string> gbkArguments, QWidget* parent)
-    : QDialog(parent), arguments_(std::move(gbkArguments))
+namespace {
+
+// A name for the accessibility tree where the template gives a control no text.
+const char16_t* DescriptiveName(int id)
 {
-    setWindowTitle(QStringLiteral("NIMLA_CALIB"));
+    switch (id) {
+    case 1015: return u"返回";
+    case 1009: return u"组件显示区";
+    case 1020: return u"标题栏";
+    case 1019: return u"操作员";
+    case 1014: return u"状态栏";
+    case 1017: return u"端口日志";
+    default: return u"框架";
+    }
+}
+
+}  // namespace
+
+DialogBaseUnits CalibManagerDialog::TemplateBaseUnits()
+{
+    // As the system's dialog manager does: the average width of the 52 Latin
+    // letters of the dialog font, rounded, and the font's height. With the
+    // CJK substitute for 9-point "宋体" at 96 dots per inch this gives 6 x 12
+    // here, the same numbers the stations' own font gives, so the template's
+    // 567 x 391 units come out at 851 x 587 pixels.
+    const DialogTemplate& tpl = MainWindowTemplate();
+    QFont font(ui::fromGbk(tpl.face));
+    font.setPointSize(tpl.pointSize);
+    const QFontMetrics metrics(font);
+    const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return {(letters / 26 + 1) / 2, metrics.height()};
+}
+
+CalibManagerDialog::CalibManagerDialog(std::vector<std::string> gbkArguments, QWidget* parent)
+    : ui::BDialog(kTemplateId, parent), arguments_(std::move(gbkArguments))
+{
+    windowIcon_ = ui::ResourceIcon(ui::kApplicationIcon);
+    // Popup without caption bar, shown in the task bar.
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    CreateTemplateControls();
+    BindControls();
+    // Every control and the dialog itself write in blue on the default brush.
+    QPalette colours = palette();
+    const QColor blue = ui::FromColourRef(ui::Rgb(0, 0, 255));
+    colours.setColor(QPalette::WindowText, blue);
+    colours.setColor(QPalette::ButtonText, blue);
+    colours.setColor(QPalette::Text, blue);
+    setPalette(colours);
 }
 
 CalibManagerDialog::~CalibManagerDialog() = default;
 
-void CalibManagerDialog::OnStationMessage(std::uint32_t, std::intptr_t, std::intptr_t)
+void CalibManagerDialog::CreateTemplateControls()
 {
+    const DialogTemplate& tpl = MainWindowTemplate();
+    const DialogBaseUnits units = TemplateBaseUnits();
+    const PixelRect size = DialogUnitsToPixels(0, 0, tpl.cx, tpl.cy, units);
+    resize(size.width, size.height);
+
+    QFont templateFont(ui::fromGbk(tpl.face));
+    templateFont.setPointSize(tpl.pointSize);
+    setFont(templateFont);
+
+    for (const TemplateControl& c : tpl.controls) {
+        QWidget* widget = nullptr;
+        const QString text = ui::fromGbk(c.text);
+        if (std::string_view(c.windowClass) == "Button") {
+            auto* button = new ui::IconButton(this);
+            button->SetCaption(c.text);
+            button->setAutoDefault(false);
+            button->setDefault(false);
+            widget = button;
+        } else if (std::string_view(c.windowClass) == "Edit") {
+            auto* edit = new QPlainTextEdit(this);
+            edit->setReadOnly(true);
+            edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            widget = edit;
+        } else if (c.id == 1020) {
+            widget = new ui::MyBitmapStatic(this);
+        } else if (c.id == 1009) {
+            widget = new ui::ScrollingCredits(this);
+        } else {
+            auto* label = new QLabel(text, this);
+            if (c.style & kStyleCentred)
+                label->setAlignment(Qt::AlignCenter);
+            if (c.style & kStyleEtchedFrame)
+                label->setFrameStyle(QFrame::Box | QFrame::Sunken);
+            widget = label;
+        }
+        ui::SetWindowsClass(widget, c.windowClass);
+        const PixelRect r = DialogUnitsToPixels(c.x, c.y, c.cx, c.cy, units);
+        widget->setGeometry(r.x, r.y, r.width, r.height);
+        if (c.id != kNoControlId)
+            widget->setObjectName(QStringLiteral("control%1").arg(c.id));
+        widget->setAccessibleName(text.isEmpty() ? QString::fromUtf16(DescriptiveName(c.id)) : text);
+        if (c.style & kStyleDisabled)
+            widget->setEnabled(false);
+        if (c.style & kStyleHidden)
+            widget->setVisible(false);
+        templateControls_.emplace_back(c.id, widget);
+    }
+    // The two etched frames come last and so lie over the controls they
+    // surround: they are hollow, and the pointer goes through them.
+    for (auto& [id, widget] : templateControls_)
+        if (id == kNoControlId)
+            widget->setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+QWidget* CalibManagerDialog::Control(int id) const
+{
+    for (const auto& [controlId, widget] : templateControls_)
+        if (controlId == id && id != kNoControlId)
+            return widget;
+    return nullptr;
+}
+
+ui::IconButton* CalibManagerDialog::Button(int id) const
+{
+    return qobject_cast<ui::IconButton*>(Control(id));
+}
+
+void CalibManagerDialog::BindControls()
+{
+    auto button = [this](int id) { return qobject_cast<ui::IconButton*>(Control(id)); };
+    button1021_ = button(1021);
+    titleStrip_ = qobject_cast<ui::MyBitmapStatic*>(Control(1020));
+    operatorLine_ = qobject_cast<QLabel*>(Control(1019));
+    button1018_ = button(1018);
+    button1016_ = button(1016);
+    logBox_ = qobject_cast<QPlainTextEdit*>(Control(1017));
+    button1015_ = button(1015);
+    statusLine_ = qobject_cast<QLabel*>(Control(1014));
+    button1013_ = button(1013);
+    button1012_ = button(1012);
+    button1011_ = button(1011);
+    button1010_ = button(1010);
+    hostArea_ = qobject_cast<ui::ScrollingCredits*>(Control(1009));
+    functionLabel_ = qobject_cast<QLabel*>(Control(1002));
+    button1008_ = button(1008);
+    button1007_ = button(1007);
+    button1006_ = button(1006);
+    button1005_ = button(1005);
+    button1004_ = button(1004);
+    button1003_ = button(1003);
+    button1001_ = button(1001);
+
+    // Message wiring: every function button, the tool button, initialise and
+    // return. 1016 has no action.
+    for (int id : {1001, 1003, 1004, 1005, 1006, 1007, 1010, 1011, 1012, 1013, 1018, 1008, 1021, 1015})
+        connect(button(id), &QPushButton::clicked, this, [this, id] { OnFunctionButton(id); });
+}
+
+void CalibManagerDialog::OnFunctionButton(int button)
+{
+    // A press that arrives while a component runs (its own modal loop still
+    // delivers our events) is ignored: a launch never nests.
+    if (launching_)
+        return;
+    switch (button) {
+    case 1015:
+        RequestExit();
+        return;
+    case 1021:
+        InitialiseSystem();
+        return;
+    case 1008:
+        RunToolFunction(1);
+        return;
+    case 1012:
+        LaunchFunction(10);
+        return;
+    case 1013:
+        LaunchFunction(11);
+        return;
+    case 1018:
+        LaunchFunction(13);
+        return;
+    default:
+        break;
+    }
+    for (const RunningButton& running : kRunningButtons) {
+        if (running.button != button)
+            continue;
+        const LaunchEntry* entry = FindLaunchEntry(running.function);
+        if (entry == nullptr || entry->title == nullptr)
+            return;
+        titleStrip_->SetText(entry->title);
+        LaunchFunction(running.function);
+        titleStrip_->SetText("标定检测工具");
+        return;
+    }
+}
+
+int CalibManagerDialog::exec()
+{
+    if (!InitWindow())
+        return QDialog::Rejected;
+    return QDialog::exec();
+}
+
+void CalibManagerDialog::accept()
+{
+    // The OK command does nothing: Enter never closes the window.
+}
+
+void CalibManagerDialog::reject()
+{
+    RequestExit();
+}
+
+void CalibManagerDialog::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        return;
+    case Qt::Key_Escape:
+        event->accept();
+        RequestExit();
+        return;
+    case Qt::Key_Space:
+        if (event->modifiers() & Qt::AltModifier) {
+            windowMenu_->popup(mapToGlobal(QPoint(0, 0)));
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    ui::BDialog::keyPressEvent(event);
+}
+
+void CalibManagerDialog::closeEvent(QCloseEvent* event)
+{
+    // A close request asks once: the exit sequence either ends the window or
+    // the operator keeps it, and nothing asks again.
+    event->ignore();
+    RequestExit();
+}
+
+void CalibManagerDialog::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() == toolTimer_.timerId()) {
+        toolTimer_.stop();
+        RunToolFunction(pendingToolFunction_);
+        return;
+    }
+    ui::BDialog::timerEvent(event);
+}
+
+void CalibManagerDialog::paintEvent(QPaintEvent* event)
+{
+    if (isMinimized()) {
+        QPainter painter(this);
+        painter.eraseRect(rect());
+        const int icon = style()->pixelMetric(QStyle::PM_LargeIconSize);
+        painter.drawPixmap((width() - icon + 1) / 2, (height() - icon + 1) / 2, windowIcon_.pixmap(icon, icon));
+        return;
+    }
+    ui::BDialog::paintEvent(event);
+    if (thinBorder_) {
+        QPainter painter(this);
+        painter.setPen(QColor(0, 0, 0));
+        painter.drawRect(0, 0, width() - 1, height() - 1);
+    }
+}
+
+void CalibManagerDialog::resizeEvent(QResizeEvent* event)
+{
+    ui::BDialog::resizeEvent(event);
+    layout_.Rescale();
+}
+
+void CalibManagerDialog::contextMenuEvent(QContextMenuEvent* event)
+{
+    // Without a caption bar the window menu opens where the operator clicks
+    // the window's background (or with Alt+Space).
+    if (windowMenu_ != nullptr && !windowMenu_->actions().isEmpty())
+        windowMenu_->popup(event->globalPos());
+}
+
+void CalibManagerDialog::ShowAboutBox()
+{
+    AboutBox box(windowIcon_, this);
+    box.exec();
+}
+
+std::string CalibManagerDialog::OperatorLineText() const
+{
+    return ui::toGbk(operatorLine_->text());
+}
+
+std::string CalibManagerDialog::StatusLineText() const
+{
+    return ui::toGbk(statusLine_->text());
+}
+
+std::string CalibManagerDialog::FunctionLabelText() const
+{
+    return ui::toGbk(functionLabel_->text());
+}
+
+void CalibManagerDialog::SetStatusLine(const char* gbkText)
+{
+    statusLine_->setText(ui::fromGbk(gbkText));
+}
+
+void CalibManagerDialog::SetFunctionLabel(const char* gbkText)
+{
+    functionLabel_->setText(ui::fromGbk(gbkText));
+}
+
+void CalibManagerDialog::SetButtonIcons(int button, int hoverIcon, int normalIcon)
+{
+    if (ui::IconButton* b = Button(button))
+        b->SetIcons(hoverIcon, normalIcon);
+}
+
+ComponentRect CalibManagerDialog::HostRectangle() const
+{
+    const QPoint topLeft = hostArea_->mapToGlobal(QPoint(0, 0));
+    return {topLeft.x(), topLeft.y(), topLeft.x() + hostArea_->width(), topLeft.y() + hostArea_->height()};
+}
+
+ComponentRect CalibManagerDialog::TitleRectangle() const
+{
+    const QPoint topLeft = titleStrip_->mapToGlobal(QPoint(0, 0));
+    return {topLeft.x(), topLeft.y(), topLeft.x() + titleStrip_->width(), topLeft.y() + titleStrip_->height()};
 }
 
 }  // namespace nimla

@@ -1,0 +1,65 @@
+// Acting on the bench directly: lift up, lift down and emergency stop through
+// the dynamometer's serial library, and removing the stored loss data.
+#include "devices/DeviceLibrarySet.h"
+#include "mainwindow/NimlaCalibManagerDlg.h"
+#include "mainwindow/SysEnvRecord.h"
+#include "platform/Files.h"
+#include "platform/Profile.h"
+#include "sysenv/SysEnvLibrary.h"
+#include "ui/MessageBoxes.h"
+
+namespace nimla {
+
+namespace {
+
+// Removes [SUPERLOSEPOWER] from one file of the calibration data directory.
+// With an empty directory, or a path beyond the 259 characters of the
+// profile path, no path is formed and that file is left alone.
+void RemoveLossData(const char* calibDataDir, const char* fileName)
+{
+    char path[260];
+    if (calibDataDir[0] == '\0' || !platform::JoinPath(path, sizeof path, calibDataDir, fileName))
+        return;
+    platform::WriteProfileString("SUPERLOSEPOWER", nullptr, nullptr, path);
+}
+
+}  // namespace
+
+void CalibManagerDialog::RunBenchAction(const BenchAction& action)
+{
+    const SysEnvRecord& station = ProgramSysEnvRecord();
+    DeviceLibrarySet& devices = DeviceLibrarySet::Instance();
+    SerialSettings settings;
+    ParseSerialSettings(settings, station.dynoPortSettings);
+    if (!devices.OpenDynoPort(settings.port, CommandLineNumber(settings.baud, sizeof settings.baud),
+                              CommandLineNumber(settings.dataBits, sizeof settings.dataBits),
+                              CommandLineNumber(settings.stopBits, sizeof settings.stopBits), settings.parity)) {
+        ui::ShowMessage(this, "开测功机串口失败!", "CalibManager", ui::MessageButtons::Ok,
+                        ui::MessageIcon::Exclamation);
+        return;
+    }
+    platform::SleepMilliseconds(1);
+    if (!devices.SendDynoCommand(action.command, 0, 0)) {
+        std::string text = action.refusal;
+        if (action.translated) {
+            const char* shown = SysEnvLibrary::Instance().GetLangueString(action.refusal);
+            text = shown != nullptr ? shown : "";
+        }
+        ui::ShowMessage(this, text.c_str(), "CalibManager", ui::MessageButtons::Ok, ui::MessageIcon::Exclamation);
+    }
+    devices.CloseDevice(DeviceKind::Serial);
+}
+
+void CalibManagerDialog::InitialiseSystem()
+{
+    if (ui::ShowMessage(this, "1.删除损耗数据\n\r", "初始化系统", ui::MessageButtons::OkCancel,
+                        ui::MessageIcon::None) != ui::MessageAnswer::Ok)
+        return;
+    const SysEnvRecord& station = ProgramSysEnvRecord();
+    RemoveLossData(station.calibDataDir, "calib.ini");
+    RemoveLossData(station.calibDataDir, "CalibResult.ini");
+    ui::ShowMessage(this, "已经进行初始化如下项目\n\r\n\r1.删除损耗数据\n\r", "初始化系统结束", ui::MessageButtons::Ok,
+                    ui::MessageIcon::None);
+}
+
+}  // namespace nimla

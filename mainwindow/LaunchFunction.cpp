@@ -1,0 +1,200 @@
+// Launching a calibration function: devices by group, the column locked
+// around the component's own screen, versions, the port log.
+#include <QPlainTextEdit>
+
+#include <cstdio>
+
+#include "devices/DeviceLibrarySet.h"
+#include "mainwindow/ManagerVersion.h"
+#include "mainwindow/NimlaCalibManagerDlg.h"
+#include "mainwindow/SysEnvRecord.h"
+#include "platform/DynamicLibrary.h"
+#include "platform/FaultGuard.h"
+#include "sysenv/SysEnvLibrary.h"
+#include "ui/MessageBoxes.h"
+#include "ui/Text.h"
+
+namespace nimla {
+
+namespace {
+
+constexpr std::size_t kVersionBufferSize = 1024;
+
+void DeviceFailure(QWidget* parent, const char* text)
+{
+    ui::ShowMessage(parent, text, "CalibManager", ui::MessageButtons::Ok, ui::MessageIcon::Exclamation);
+}
+
+void AppendFormatted(std::string& log, const char* format, const char* value)
+{
+    char piece[128];
+    std::snprintf(piece, sizeof piece, format, value);
+    log += piece;
+}
+
+using ExtShowEntry = std::int32_t (*)(std::intptr_t, ComponentRect);
+
+// Marks the window busy for the whole of one launch.
+class LaunchScope {
+public:
+    explicit LaunchScope(bool& flag) : flag_(flag) { flag_ = true; }
+    ~LaunchScope() { flag_ = false; }
+    LaunchScope(const LaunchScope&) = delete;
+    LaunchScope& operator=(const LaunchScope&) = delete;
+
+private:
+    bool& flag_;
+};
+
+}  // namespace
+
+void CalibManagerDialog::LaunchFunction(std::int32_t function)
+{
+    if (launching_)
+        return;
+    LaunchScope scope(launching_);
+
+    for (const BenchAction& action : kBenchActions) {
+        if (action.function == function) {
+            RunBenchAction(action);
+            return;
+        }
+    }
+    const LaunchEntry* entry = FindLaunchEntry(function);
+    if (entry == nullptr)
+        return;
+
+    const ComponentRect host = HostRectangle();
+    std::string portLog;
+    SerialSettings settings;
+    if (!PrepareDevices(*entry, settings, portLog))
+        return;
+
+    SetFunctionButtons(-1, false);
+    SetFunctionButtons(function, true);
+    SetFunctionLabel(entry->label);
+
+    const char* path = componentPaths_[entry->component].componentPath;
+    {
+        char version[kVersionBufferSize] = {};
+        const std::int32_t found = SysEnvLibrary::Instance().GetVers(path, version);
+        version[kVersionBufferSize - 1] = '\0';
+        if (found != 0) {
+            std::string status = "DevVer:";
+            status += version;
+            status += " ManVer:";
+            status += ManagerVersion::Text();
+            SetStatusLine(status.c_str());
+        } else {
+            SetStatusLine("Ver 4.0");
+        }
+    }
+
+    if (!ShowComponent(function, path, host))
+        ui::ShowMessage(this, entry->failureText, "", ui::MessageButtons::Ok, ui::MessageIcon::Exclamation);
+
+    SetFunctionButtons(-1, true);
+    ReleaseDevices(*entry);
+
+    if (!portLog.empty()) {
+        logText_ += "\r\n";
+        logText_ += portLog;
+        logBox_->setPlainText(ui::fromGbk(logText_));
+    }
+}
+
+bool CalibManagerDialog::PrepareDevices(const LaunchEntry& entry, SerialSettings& settings, std::string& portLog)
+{
+    const SysEnvRecord& station = ProgramSysEnvRecord();
+    DeviceLibrarySet& devices = DeviceLibrarySet::Instance();
+    switch (entry.group) {
+    case DeviceGroup::Dyno: {
+        ParseSerialSettings(settings, station.dynoPortSettings);
+        if (!devices.OpenDynoPort(settings.port, CommandLineNumber(settings.baud, sizeof settings.baud),
+                                  CommandLineNumber(settings.dataBits, sizeof settings.dataBits),
+                                  CommandLineNumber(settings.stopBits, sizeof settings.stopBits),
+                                  settings.parity)) {
+            DeviceFailure(this, "开测功机串口失败!");
+            return false;
+        }
+        if (entry.portLog)
+            AppendFormatted(portLog, "CgPort:%s ", settings.port);
+        ParseSerialSettings(settings, station.inverterPortSettings);
+        if (!devices.OpenInverter(settings.port))
+            DeviceFailure(this, "开变频器串口失败!");
+        if (entry.portLog)
+            AppendFormatted(portLog, "BpPort:%s ", settings.port);
+        if (entry.inverterRate && devices.SetInverterRate(50.0f) != 0)
+            portLog += "\r\nBp Rate:50.0 失败";
+        return true;
+    }
+    case DeviceGroup::Bench:
+        if (!devices.StartBench(station.flowMeterPortSettings, station.analyserPortSettings,
+                                station.benchAuxPortSettings)) {
+            DeviceFailure(this, "开流量废气串口失败!");
+            return false;
+        }
+        return true;
+    case DeviceGroup::SmokeBench:
+        if (!devices.StartSmokeBench(station.smokeMeterPortSettings, "COM-1,9600,8,1,NONE")) {
+            DeviceFailure(this, "开烟度计串口失败!");
+            return false;
+        }
+        return true;
+    case DeviceGroup::None:
+        return true;
+    }
+    return true;
+}
+
+void CalibManagerDialog::ReleaseDevices(const LaunchEntry& entry)
+{
+    DeviceLibrarySet& devices = DeviceLibrarySet::Instance();
+    switch (entry.group) {
+    case DeviceGroup::Dyno:
+        devices.CloseDevice(DeviceKind::Serial);
+        devices.CloseDevice(DeviceKind::Inverter);
+        break;
+    case DeviceGroup::Bench:
+        devices.CloseDevice(DeviceKind::Bench);
+        break;
+    case DeviceGroup::SmokeBench:
+        devices.CloseDevice(DeviceKind::SmokeBench);
+        break;
+    case DeviceGroup::None:
+        break;
+    }
+}
+
+bool CalibManagerDialog::ShowComponent(std::int32_t function, const char* path, ComponentRect rect)
+{
+    // An empty path is a component path that was never formed (no component
+    // directory, or a path too long for its field): nothing to load.
+    if (path == nullptr || path[0] == '\0')
+        return false;
+    // The whole load-call-free runs behind the fault guard. After a throw or a
+    // processor fault the library stays loaded: its code may still be on the
+    // way out of a frame we abandoned.
+    platform::LibraryHandle library = nullptr;
+    bool loaded = false;
+    bool threw = false;
+    const bool returned = platform::RunGuarded([&] {
+        try {
+            library = platform::OpenLibrary(path);
+            if (library == nullptr)
+                return;
+            loaded = true;
+            auto show = reinterpret_cast<ExtShowEntry>(platform::FindSymbol(library, "ExtShow"));
+            if (show != nullptr)
+                show(static_cast<std::intptr_t>(function), rect);
+        } catch (...) {
+            threw = true;
+        }
+    });
+    if (!returned || threw || !loaded)
+        return false;
+    platform::CloseLibrary(library);
+    return true;
+}
+
+}  // namespace nimla
