@@ -38,17 +38,36 @@ bool ParseWhole(const std::string& text, long& out)
 
 }  // namespace
 
+double BenchModel::LossForce(double v)
+{
+    // Parasitic loss of the rollers: friction plus windage.
+    return v > 0.05 ? 18.0 + 0.35 * v + 0.004 * v * v : 0.0;
+}
+
 double BenchModel::Speed(double now)
 {
-    // The rollers follow the inverter with a time constant of half a second.
-    const double dt = now - speedAt_;
-    if (dt > 0) {
+    double dt = now - speedAt_;
+    if (dt <= 0)
+        return speed_;
+    speedAt_ = now;
+    if (rate_ > 0.0) {
+        // Driven: the inverter brings the rollers to its speed with a time
+        // constant of half a second.
         const double target = rate_ * kSpeedPerHz;
         speed_ = target + (speed_ - target) * std::exp(-dt / 0.5);
         if (std::fabs(speed_ - target) < 0.05)
             speed_ = target;
-        speedAt_ = now;
+        return speed_;
     }
+    // Coasting: only the loss force slows the rollers' inertia down.
+    while (dt > 0 && speed_ > 0) {
+        const double step = dt < 0.05 ? dt : 0.05;
+        const double decelerationKmhPerS = LossForce(speed_) / kInertiaKg * 3.6;
+        speed_ -= decelerationKmhPerS * step;
+        dt -= step;
+    }
+    if (speed_ < 0.05)
+        speed_ = 0.0;
     return speed_;
 }
 
@@ -72,8 +91,7 @@ std::string BenchModel::AnswerDynamometer(const std::string& verb, const std::st
 {
     if (verb == "READ") {
         const double v = Speed(now);
-        // Parasitic loss of the rollers: friction plus windage.
-        const double force = v > 0.05 ? 18.0 + 0.35 * v + 0.004 * v * v : 0.0;
+        const double force = LossForce(v);
         const double power = force * v / 3600.0;
         char text[256];
         std::snprintf(text, sizeof text, "OK speed=%.1f force=%.1f power=%.3f lift=%s estop=%d rate=%.1f", v, force,

@@ -29,8 +29,13 @@ public:
     static constexpr double kEmergencyLockSeconds = 5.0;
     // Roller speed, km/h, per Hz of inverter output.
     static constexpr double kSpeedPerHz = 1.2;
+    // Equivalent inertia of the rollers while they coast, kg.
+    static constexpr double kInertiaKg = 30.0;
     // Above this roller speed the lift does not move.
     static constexpr double kLiftSpeedLimit = 1.0;
+
+    // The rollers' loss force at a speed, N.
+    static double LossForce(double speedKmh);
 
 private:
     std::string AnswerDynamometer(const std::string& verb, const std::string& rest, double now);

@@ -58,8 +58,8 @@ INSTANTIATE_TEST_SUITE_P(
                       {D, 3, "CMD 30 0 0", "ERR rollers turning"},
                       {D, 10, "READ", "OK speed=60.0"},
                       {I, 10, "RATE 0", "OK"},
-                      {D, 10.1, "CMD 31 0 0", "ERR rollers turning"},
-                      {D, 15, "CMD 30 0 0", "OK"}}},
+                      {D, 12, "CMD 31 0 0", "ERR rollers turning"},
+                      {D, 40, "CMD 30 0 0", "OK"}}},
         Conversation{"RollersLockedWhileLiftIsUp",
                      {{D, 0, "CMD 30 0 0", "OK"}, {I, 0, "RATE 50.0", "ERR lift is up"}, {I, 0, "RATE 0", "OK"}}},
         Conversation{"EmergencyStopHaltsAndLocksTheDrive",
@@ -95,6 +95,28 @@ INSTANTIATE_TEST_SUITE_P(
                       {S, 0, "START", "OK"},
                       {S, 1, "READ", "OK K="}}}),
     [](const ::testing::TestParamInfo<Conversation>& info) { return info.param.name; });
+
+TEST(BenchModel, CutDriveLetsTheRollersCoastDownByTheirLoss)
+{
+    BenchModel bench;
+    bench.Answer(I, "RATE 50", 0);
+    ASSERT_DOUBLE_EQ(bench.Speed(10), 60.0);
+    bench.Answer(I, "RATE 0", 10);
+    // The deceleration is the loss force over the inertia: faster at speed.
+    const double afterOne = bench.Speed(11);
+    EXPECT_NEAR(afterOne, 60.0 - BenchModel::LossForce(60) / BenchModel::kInertiaKg * 3.6, 0.3);
+    double last = afterOne;
+    double t = 11;
+    while (last > 0 && t < 100) {
+        t += 1;
+        const double v = bench.Speed(t);
+        EXPECT_LT(v, last);
+        last = v;
+    }
+    EXPECT_EQ(last, 0.0);
+    EXPECT_GT(t, 20);  // a coast the operator can watch
+    EXPECT_LT(t, 40);
+}
 
 TEST(BenchModel, RollerSpeedFollowsTheInverterRate)
 {
