@@ -37,6 +37,8 @@ char FoldAscii(char c)
 // Up to the first NUL: what a C caller can see of a text.
 std::string_view VisiblePart(std::string_view s)
 {
+    if (s.empty())
+        return s;  // data() may be null, which memchr must not see
     const void* nul = std::memchr(s.data(), '\0', s.size());
     return nul == nullptr ? s : s.substr(0, static_cast<const char*>(nul) - s.data());
 }
