@@ -82,6 +82,13 @@ void ChildProcess::Kill()
     Drain();
 }
 
+void ChildProcess::Pump(int waitMs)
+{
+    if (Running())
+        process_.waitForReadyRead(waitMs);
+    Drain();
+}
+
 std::string ChildProcess::StandardError()
 {
     return process_.readAllStandardError().toStdString();

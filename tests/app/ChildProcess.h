@@ -28,6 +28,9 @@ public:
     bool Running() const { return process_.state() != QProcess::NotRunning; }
     std::string StandardError();
     const QStringList& Lines() const { return lines_; }
+    // Takes in what the child printed so far, so that it never blocks on a
+    // full pipe while the test is busy elsewhere.
+    void Pump(int waitMs = 0);
 
 private:
     void Drain();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
@@ -239,7 +240,8 @@ TEST_F(StationProcess, GarbageOnTheSocketDoesNothing)
         ASSERT_TRUE(socket.waitForConnected(5000)) << c.name;
         socket.write(c.bytes);
         socket.waitForBytesWritten(5000);
-        EXPECT_TRUE(socket.state() == QLocalSocket::UnconnectedState || socket.waitForDisconnected(5000))
+        // At once, well before the 2 s idle limit would close it anyway.
+        EXPECT_TRUE(socket.state() == QLocalSocket::UnconnectedState || socket.waitForDisconnected(1000))
             << c.name << ": the server kept a connection that sent garbage";
     }
     // The probe is still alive and serving; nothing of the garbage arrived.
@@ -294,9 +296,12 @@ TEST_F(StationProcess, FloodIsReadWhole)
     ASSERT_TRUE(socket.waitForConnected(5000));
     socket.write(flood);
     EXPECT_EQ(0, PostMessage(kProbe, {QStringLiteral("0x46E"), QStringLiteral("-5"), QStringLiteral("-5")}));
-    while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(10000)) {
+    const QDeadlineTimer deadline(30s);
+    while (socket.bytesToWrite() > 0 && !deadline.hasExpired()) {
+        socket.waitForBytesWritten(20);
+        probe->Pump(20);
     }
-    EXPECT_EQ(0, socket.bytesToWrite());
+    EXPECT_EQ(0, socket.bytesToWrite()) << "the server stopped reading";
     socket.disconnectFromServer();
     ASSERT_TRUE(probe->WaitForLine("message 1134 " + std::to_string(kFrames - 1) + " 0", 30s));
     EXPECT_TRUE(probe->WaitForLine("message 1134 -5 -5"));
@@ -316,7 +321,7 @@ TEST_F(StationProcess, WindowGetsTheArgumentsAsGbk)
 {
     auto probe = StartProbe({QStringLiteral("x"), QStringLiteral("100"), QStringLiteral("50"),
                              QStringLiteral("1024"), QStringLiteral("700"), QStringLiteral("3"),
-                             QString(u"操作员"), QStringLiteral("T01"), QStringLiteral("-reverse")});
+                             QStringLiteral("操作员"), QStringLiteral("T01"), QStringLiteral("-reverse")});
     EXPECT_TRUE(probe->HasPrinted("arg 1 78"));
     EXPECT_TRUE(probe->HasPrinted("arg 2 313030"));
     EXPECT_TRUE(probe->HasPrinted("arg 7 B2D9D7F7D4B1")) << probe->Lines().join(u'|').toStdString();
