@@ -119,10 +119,10 @@ void MyBitmapStatic::DrawGradient(QPainter& painter, int width, int height, std:
     }
 }
 
-QFont MyBitmapStatic::FirstFont() const
+QFont MyBitmapStatic::TextFont(int pixelHeight) const
 {
     QFont font = this->font();
-    int height = font.pixelSize();
+    int height = pixelHeight > 0 ? pixelHeight : font.pixelSize();
     if (height <= 0)
         height = QFontInfo(font).pixelSize();
     if (height <= 0)
@@ -139,7 +139,7 @@ QFont MyBitmapStatic::FirstFont() const
 bool MyBitmapStatic::PlaceText(int width, int height, TextPlacement& out) const
 {
     const QString text = fromGbk(m_text);
-    QFont font = FirstFont();
+    QFont font = TextFont();
     out.firstHeight = font.pixelSize();
     const QFontMetrics first(font);
     const long long cx = first.horizontalAdvance(text);
@@ -168,8 +168,7 @@ void MyBitmapStatic::DrawText(QPainter& painter, int width, int height) const
     TextPlacement place;
     if (!PlaceText(width, height, place))
         return;
-    QFont font = FirstFont();
-    font.setPixelSize(place.secondHeight);
+    const QFont font = TextFont(place.secondHeight);
     const QString text = fromGbk(m_text);
     painter.save();
     painter.setFont(font);

@@ -59,6 +59,10 @@ public:
     };
     bool PlaceText(int width, int height, TextPlacement& out) const;
 
+    // The text font at the given pixel height (0: the first font's height,
+    // from the font the control carries; 20 when that has none).
+    QFont TextFont(int pixelHeight = 0) const;
+
     // Win32 MulDiv: a * b / c rounded to nearest in 64 bits; -1 when c is 0.
     static int MulDiv(int a, int b, int c);
 
@@ -66,7 +70,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QFont FirstFont() const;
     void DrawText(QPainter& painter, int width, int height) const;
 
     std::uint32_t m_gradientStart;
