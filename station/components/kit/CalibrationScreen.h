@@ -1,0 +1,64 @@
+#pragma once
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "components/ComponentRect.h"
+#include "station/components/kit/BenchDevices.h"
+
+class QLabel;
+class QHBoxLayout;
+class QPushButton;
+class QTimer;
+
+// The screen of a demo calibration function: a title, live readings of one
+// bench device refreshed a few times a second, the function's own buttons, a
+// status line and the finish button "完成". It covers the host rectangle it was
+// given and runs modally until the operator finishes.
+
+namespace nimla::station {
+
+struct ValueField {
+    const char* key;  // key in the device's readings
+    QString label;
+    QString unit;
+};
+
+class CalibrationScreen : public QDialog {
+public:
+    CalibrationScreen(const QString& title, const ComponentRect& rect, BenchDevices& devices, BenchSource source,
+                      std::vector<ValueField> fields);
+
+    QPushButton* AddAction(const QString& text, std::function<void()> onPress);
+    void SetStatus(const QString& text, bool problem = false);
+    // The latest readings (empty before the first good one).
+    const std::map<std::string, std::string>& Values() const { return values_; }
+    double Number(const char* key) const;
+    // Called after each good reading.
+    void OnReading(std::function<void()> handler) { onReading_ = std::move(handler); }
+    // Shows a free text line under the readings.
+    void SetNote(const QString& text);
+
+    // Reads once at once, then keeps reading while the screen is shown.
+    int Run();
+
+private:
+    void Poll();
+
+    BenchDevices& devices_;
+    BenchSource source_;
+    std::vector<ValueField> fields_;
+    std::vector<QLabel*> valueLabels_;
+    std::map<std::string, std::string> values_;
+    std::function<void()> onReading_;
+    QHBoxLayout* actions_ = nullptr;
+    QLabel* note_ = nullptr;
+    QLabel* status_ = nullptr;
+    QTimer* timer_ = nullptr;
+};
+
+}  // namespace nimla::station
