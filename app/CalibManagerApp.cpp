@@ -11,10 +11,7 @@
 #include "app/PostMessageArguments.h"
 #include "app/StationChannel.h"
 #include "platform/InstanceMark.h"
-
-#if defined(NIMLA_HAVE_UI_FONTS)
 #include "ui/Fonts.h"
-#endif
 
 namespace nimla {
 
@@ -109,9 +106,8 @@ int CalibManagerApp::RunMainWindow(int argc, char** argv, const std::string& bas
     int qtArgc = 1;
     char* qtArgv[] = {(argc > 0 && argv != nullptr && argv[0] != nullptr) ? argv[0] : gDefaultProgram, nullptr};
     QApplication app(qtArgc, qtArgv);
-#if defined(NIMLA_HAVE_UI_FONTS)
+    // The station's faces ("幼圆", "宋体") map to the installed CJK face.
     ui::InstallFontSubstitutions();
-#endif
 
     std::unique_ptr<QDialog> window = CreateMainWindow(std::move(arguments));
     if (!window)
