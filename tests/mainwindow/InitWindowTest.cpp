@@ -1,0 +1,291 @@
+// Start-up of the window against a real station: stand-in SysENV, recording
+// device libraries and components in a temporary component directory.
+#include <QKeyEvent>
+#include <QMenu>
+
+#include <algorithm>
+
+#include "mainwindow/DialogTemplate.h"
+#include "mainwindow/ManagerVersion.h"
+#include "tests/mainwindow/StationTest.h"
+#include "ui/IconButton.h"
+#include "ui/MyBitmapStatic.h"
+#include "ui/ScrollingCredits.h"
+#include "ui/Text.h"
+
+namespace nimla::test {
+namespace {
+
+using InitWindowTest = StationTest;
+
+TEST_F(InitWindowTest, PlainStartLogsInThroughTheLoginComponent)
+{
+    InstallAll();
+    ASSERT_TRUE(Start());
+    EXPECT_FALSE(window->PlacedStart());
+    EXPECT_TRUE(window->HasThinBorder());
+    EXPECT_TRUE(boxes.Requests().empty());
+    const std::vector<std::string> calls = Calls();
+    // The login component sees the record as constructed: rights level -1.
+    auto login = std::find(calls.begin(), calls.end(), "ExtDoModal(rights=-1)");
+    ASSERT_NE(login, calls.end());
+    ASSERT_NE(login + 1, calls.end());
+    EXPECT_EQ(*(login + 1), "ExtStop()");
+    EXPECT_EQ(window->OperatorLineText(), "login-op[login-tag]2");
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("NIMLA_CALIB"));
+    EXPECT_FALSE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(window->Layout().IsEnabled());
+    // Every function button usable but the tool button; 1016 stays as the
+    // template made it.
+    for (int id : {1001, 1003, 1004, 1005, 1006, 1007, 1010, 1011, 1012, 1013, 1018, 1015, 1021})
+        EXPECT_TRUE(Enabled(id)) << id;
+    EXPECT_FALSE(Enabled(1008));
+    EXPECT_TRUE(window->Control(1016)->isHidden());
+    EXPECT_EQ(window->TitleStrip()->Text(), std::string("标定检测工具"));
+    EXPECT_EQ(window->TitleStrip()->TextColour(), 0x00FF0000u);
+    EXPECT_EQ(window->TitleStrip()->Relief(), 0);
+    EXPECT_EQ(std::string(window->ComponentPath(0)), componentDir + "/Brannoc.cal");
+    EXPECT_EQ(std::string(window->ComponentPath(6)), componentDir + "/Marrowin.cal");
+}
+
+struct LoginCase {
+    const char* name;
+    bool installLogin;
+    const char* rights;  // null: the component leaves the level alone
+    const char* result;  // null: 1
+    bool starts;
+    std::vector<std::pair<std::string, std::string>> boxes;  // text, caption
+};
+
+void PrintTo(const LoginCase& c, std::ostream* os) { *os << c.name; }
+
+class LoginCases : public StationTest, public ::testing::WithParamInterface<LoginCase> {};
+
+TEST_P(LoginCases, RightsDecideThePlainStart)
+{
+    const LoginCase& c = GetParam();
+    InstallAll();
+    if (!c.installLogin)
+        std::filesystem::remove(componentDir + "/Login.cal");
+    if (c.rights != nullptr)
+        setenv("NIMLA_LOGIN_RIGHTS", c.rights, 1);
+    else
+        unsetenv("NIMLA_LOGIN_RIGHTS");
+    if (c.result != nullptr)
+        setenv("NIMLA_LOGIN_RESULT", c.result, 1);
+    WriteFile(calibDir + "/CalibEnd.flg", "[CalibEnd]\nEndFlag=1\n");
+
+    EXPECT_EQ(Start(), c.starts);
+    EXPECT_EQ(window->ClosedDuringInitialisation(), !c.starts);
+    ASSERT_EQ(boxes.Requests().size(), c.boxes.size());
+    for (std::size_t i = 0; i < c.boxes.size(); ++i) {
+        std::string text = c.boxes[i].first;
+        if (text == "missing")
+            text = std::string("密码框组件不存在:") + componentDir + "/Login.cal";
+        EXPECT_EQ(boxes.Requests()[i].text, text);
+        EXPECT_EQ(boxes.Requests()[i].caption, c.boxes[i].second);
+        EXPECT_EQ(boxes.Requests()[i].icon, ui::MessageIcon::Exclamation);
+        EXPECT_EQ(boxes.Requests()[i].buttons, ui::MessageButtons::Ok);
+    }
+    // The flag of the last run is gone either way; a start that gives up
+    // leaves no new one.
+    EXPECT_FALSE(std::filesystem::exists(calibDir + "/CalibEnd.flg"));
+    if (!c.starts) {
+        // Refused before the device libraries: none was ever loaded.
+        for (const std::string& line : Calls())
+            EXPECT_EQ(line.rfind("ExtDoModal", 0) == 0 || line == "ExtStop()", true) << line;
+        EXPECT_FALSE(DeviceLibrarySet::Instance().Serial().IsLoaded());
+        EXPECT_FALSE(SysEnvLibrary::Instance().IsLoaded());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Login, LoginCases,
+    ::testing::Values(
+        LoginCase{"ComponentMissing", false, "2", nullptr, false, {{"missing", "数据库校验工具"}}},
+        LoginCase{"RefusedByComponent", true, "2", "0", false, {}},
+        LoginCase{"NoRightsSet", true, nullptr, nullptr, false, {{"抱歉,权限限制,无法操作!", "提示"}}},
+        LoginCase{"NegativeRights", true, "-5", nullptr, false, {{"抱歉,权限限制,无法操作!", "提示"}}},
+        LoginCase{"RightsZeroIsEnough", true, "0", nullptr, true, {}}),
+    [](const ::testing::TestParamInfo<LoginCase>& info) { return std::string(info.param.name); });
+
+TEST_F(InitWindowTest, PlacedStartTakesTheCommandLineAndNeverLogsIn)
+{
+    InstallAll();
+    ASSERT_TRUE(Start({"x", "10", "20", "900", "600", "-3", "op7", "tag7"}));
+    EXPECT_TRUE(window->PlacedStart());
+    EXPECT_TRUE(window->HasThinBorder());
+    EXPECT_TRUE(boxes.Requests().empty());
+    for (const std::string& line : Calls())
+        EXPECT_NE(line.rfind("ExtDoModal", 0), 0u) << line;
+    EXPECT_EQ(window->OperatorLineText(), "op7[tag7]-3");
+    EXPECT_EQ(window->geometry(), QRect(10, 20, 900, 600));
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(window->Layout().IsEnabled());
+}
+
+TEST_F(InitWindowTest, PlacedStartOfZerosIsMaximisedBorderlessAndTopmost)
+{
+    InstallAll();
+    ASSERT_TRUE(Start({"-1", "0", "0", "0", "0"}));
+    EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
+    EXPECT_FALSE(window->HasThinBorder());
+    EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(window->LoginUser().rightsLevel, -1);
+    EXPECT_EQ(window->OperatorLineText(), "[]-1");
+}
+
+TEST_F(InitWindowTest, NoDeviceLibraryIsReportedOnceAndTheWindowOpens)
+{
+    InstallAll();
+    for (const char* key : {"serialLibPath", "inverterLibPath", "benchLibPath", "smokeBenchLibPath"})
+        station[key] = "";
+    ASSERT_TRUE(Start());
+    ASSERT_EQ(boxes.Requests().size(), 1u);
+    EXPECT_EQ(boxes.Requests()[0].text, std::string("通讯库加载失败失败!"));
+    EXPECT_EQ(boxes.Requests()[0].caption, "CalibManager");
+    EXPECT_EQ(window->OperatorLineText(), "login-op[login-tag]2");
+}
+
+TEST_F(InitWindowTest, TranslatedTextsComeFromTheSystemLibrary)
+{
+    InstallAll();
+    texts = Utf8(u8"举升器升=升起举升器\n初始化=系统初始化\n标定检测工具=检测工具\n");
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(ui::toGbk(window->Button(1012)->text()), std::string("升起举升器"));
+    EXPECT_EQ(ui::toGbk(window->Button(1012)->toolTip()), std::string("升起举升器"));
+    EXPECT_EQ(ui::toGbk(window->Button(1013)->text()), std::string("举升器降"));
+    EXPECT_EQ(ui::toGbk(window->Button(1021)->text()), std::string("系统初始化"));
+    EXPECT_EQ(ui::toGbk(window->Button(1018)->toolTip()), std::string("测功机紧急停止(紧急情况使用)"));
+    EXPECT_EQ(window->TitleStrip()->Text(), std::string("检测工具"));
+}
+
+TEST_F(InitWindowTest, WithoutGetLangueStringTheButtonsSayNoThisFunciont)
+{
+    InstallAll();
+    setenv("NIMLA_SYSTEM_DIR", NIMLA_NOLANGUE_SYSENV_DIR, 1);
+    ASSERT_TRUE(Start());
+    for (int id : {1012, 1013, 1021}) {
+        EXPECT_EQ(ui::toGbk(window->Button(id)->text()), "No This Funciont") << id;
+        EXPECT_EQ(ui::toGbk(window->Button(id)->toolTip()), "No This Funciont") << id;
+    }
+    // The entries before it in the table still serve.
+    EXPECT_EQ(std::string(window->ComponentPath(0)), componentDir + "/Brannoc.cal");
+    setenv("NIMLA_SYSTEM_DIR", NIMLA_STANDIN_SYSENV_DIR, 1);
+}
+
+TEST_F(InitWindowTest, VersionLinesOfTheAboutText)
+{
+    InstallAll();
+    versions = "NimlaCalibManager=1.2.3.4\nMarrowin.cal=3.0.0.7\n";
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(ManagerVersion::Text(), "1.2.3.4");
+    EXPECT_EQ(window->AboutText(),
+              std::string("《标定管理工具》\n\n版本 1.2.3.4 \n\n校准数据保存库(Marrowin.dll)版本:3.0.0.7\n\n\n\n"
+                          "本工具说明:\n本工具主要用于管理所有设备标定组件;\n\n"));
+    EXPECT_TRUE(window->HostArea()->IsScrolling());
+    EXPECT_EQ(window->HostArea()->Lines().size(), 11);
+}
+
+TEST_F(InitWindowTest, WithoutMarrowinTheVersionLineSaysFileNotFound)
+{
+    InstallAll();
+    std::filesystem::remove(componentDir + "/Marrowin.cal");
+    ASSERT_TRUE(Start());
+    EXPECT_EQ(ManagerVersion::Text(), "Ver 1.0.0.1");
+    EXPECT_NE(window->AboutText().find("校准数据保存库(Marrowin.dll)版本:找不到文件\n"), std::string::npos);
+    EXPECT_NE(window->AboutText().find("版本 Ver 1.0.0.1 \n"), std::string::npos);
+}
+
+TEST_F(InitWindowTest, ControlsSitAtTheirTemplatePixels)
+{
+    InstallAll();
+    ASSERT_TRUE(Start());
+    const DialogBaseUnits units = CalibManagerDialog::TemplateBaseUnits();
+    // The CJK substitute of 9-point 宋体 at the offscreen 96 dots per inch.
+    EXPECT_EQ(units.x, 6);
+    EXPECT_EQ(units.y, 12);
+    const DialogTemplate& tpl = MainWindowTemplate();
+    const PixelRect whole = DialogUnitsToPixels(0, 0, tpl.cx, tpl.cy, units);
+    EXPECT_EQ(window->size(), QSize(whole.width, whole.height));
+    for (const TemplateControl& c : tpl.controls) {
+        if (c.id == kNoControlId)
+            continue;
+        const PixelRect r = DialogUnitsToPixels(c.x, c.y, c.cx, c.cy, units);
+        EXPECT_EQ(window->Control(c.id)->geometry(), QRect(r.x, r.y, r.width, r.height)) << c.id;
+        EXPECT_EQ(window->Control(c.id)->property(ui::kWindowsClassProperty).toString(),
+                  QString::fromLatin1(c.windowClass));
+        EXPECT_FALSE(window->Control(c.id)->accessibleName().isEmpty()) << c.id;
+    }
+    // Children in the template's order: the layout scaler walks them so.
+    const QObjectList children = window->children();
+    std::vector<int> order;
+    for (QObject* child : children)
+        if (child->objectName().startsWith(QStringLiteral("control")))
+            order.push_back(child->objectName().mid(7).toInt());
+    ASSERT_EQ(order.size(), 21u);
+    EXPECT_EQ(order.front(), 1001);
+    EXPECT_EQ(order[11], 1008);
+    EXPECT_EQ(order.back(), 1002);
+}
+
+TEST_F(InitWindowTest, PlainStartNeverRescales)
+{
+    InstallAll();
+    ASSERT_TRUE(Start());
+    const QRect before = window->Control(1001)->geometry();
+    window->resize(1200, 900);
+    QCoreApplication::sendPostedEvents();
+    window->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(window->Control(1001)->geometry(), before);
+}
+
+TEST_F(InitWindowTest, PlacedStartRescalesToItsPlacementAndOnResize)
+{
+    InstallAll();
+    ASSERT_TRUE(Start({"x", "0", "0", "1702", "1174"}));
+    // Twice the template's 851 x 587: every control twice as large.
+    const QRect host = window->Control(1009)->geometry();
+    const DialogBaseUnits units = CalibManagerDialog::TemplateBaseUnits();
+    const PixelRect r = DialogUnitsToPixels(119, 33, 445, 334, units);
+    EXPECT_NEAR(host.x(), 2 * r.x, 1);
+    EXPECT_NEAR(host.width(), 2 * r.width, 2);
+    EXPECT_NEAR(host.height(), 2 * r.height, 2);
+    window->show();
+    window->resize(851, 587);
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(window->Control(1009)->width(), r.width, 2);
+}
+
+TEST_F(InitWindowTest, EnterDoesNothingAndEscapeAsksToExit)
+{
+    InstallAll();
+    ASSERT_TRUE(Start());
+    window->show();
+    boxes.QueueAnswer(ui::MessageAnswer::Cancel);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.get(), &enter);
+    EXPECT_TRUE(boxes.Requests().empty());
+    EXPECT_TRUE(window->isVisible());
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(window.get(), &escape);
+    ASSERT_EQ(boxes.Requests().size(), 1u);
+    EXPECT_EQ(boxes.Requests()[0].text, std::string("确定要退出标定操作 , 确定(退出),取消"));
+    EXPECT_TRUE(window->isVisible());
+}
+
+TEST_F(InitWindowTest, WindowMenuCarriesTheAboutItem)
+{
+    InstallAll();
+    ASSERT_TRUE(Start());
+    ASSERT_NE(window->WindowMenu(), nullptr);
+    const QList<QAction*> actions = window->WindowMenu()->actions();
+    ASSERT_EQ(actions.size(), 2);
+    EXPECT_TRUE(actions[0]->isSeparator());
+    EXPECT_EQ(ui::toGbk(actions[1]->text()), std::string("关于 NimlaCalibManager(&A)..."));
+    EXPECT_EQ(actions[1]->data().toInt(), CalibManagerDialog::kAboutCommand);
+}
+
+}  // namespace
+}  // namespace nimla::test

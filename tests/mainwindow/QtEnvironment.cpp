@@ -1,0 +1,6 @@
+#include "tests/mainwindow/StationTest.h"
+
+namespace {
+[[maybe_unused]] ::testing::Environment* const qtEnvironment =
+    ::testing::AddGlobalTestEnvironment(new nimla::test::QtEnvironment);
+}
