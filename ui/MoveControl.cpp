@@ -147,6 +147,9 @@ int MoveControl::Rescale()
     // manager's sibling order. Top-level windows parented here are no children
     // in the window sense.
     const QList<QWidget*> children = parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    // The class font depends on the widget's class only: measure once per class and pass.
+    const QMetaObject* measuredClass = nullptr;
+    int measuredHeight = 0;
     int k = 0;
     for (QWidget* child : children) {
         if (child == nullptr || child->isWindow() || !child->isVisibleTo(parent))
@@ -178,7 +181,11 @@ int MoveControl::Rescale()
             if (!(top == 0 && bottom == 0)) {
                 // The child's own drawing context carries the class's default
                 // font, not the dialog font just given to it.
-                const int t = QFontMetrics(QApplication::font(child)).height();
+                if (child->metaObject() != measuredClass) {
+                    measuredClass = child->metaObject();
+                    measuredHeight = QFontMetrics(QApplication::font(child)).height();
+                }
+                const int t = measuredHeight;
                 if (h < t)
                     bottom = top + t + 2;
             }
