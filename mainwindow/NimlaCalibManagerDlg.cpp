@@ -43,10 +43,11 @@ const char16_t* DescriptiveName(int id)
 DialogBaseUnits CalibManagerDialog::TemplateBaseUnits()
 {
     // As the system's dialog manager does: the average width of the 52 Latin
-    // letters of the dialog font, rounded, and the font's height. With the
-    // CJK substitute for 9-point "宋体" at 96 dots per inch this gives 6 x 12
-    // here, the same numbers the stations' own font gives, so the template's
-    // 567 x 391 units come out at 851 x 587 pixels.
+    // letters of the dialog font, rounded, and the font's height. The
+    // stations' own 9-point "宋体" gives 6 x 12. Its CJK substitute here
+    // (WenQuanYi Zen Hei at 96 dots per inch) gives 6 x 16: the same widths,
+    // a taller line, so the template's 567 x 391 units come out at 851 x 782
+    // pixels, and every control keeps room for the substitute's glyphs.
     const DialogTemplate& tpl = MainWindowTemplate();
     QFont font(ui::fromGbk(tpl.face));
     font.setPointSize(tpl.pointSize);

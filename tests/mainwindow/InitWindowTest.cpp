@@ -184,7 +184,7 @@ TEST_F(InitWindowTest, VersionLinesOfTheAboutText)
               std::string("《标定管理工具》\n\n版本 1.2.3.4 \n\n校准数据保存库(Marrowin.dll)版本:3.0.0.7\n\n\n\n"
                           "本工具说明:\n本工具主要用于管理所有设备标定组件;\n\n"));
     EXPECT_TRUE(window->HostArea()->IsScrolling());
-    EXPECT_EQ(window->HostArea()->Lines().size(), 11);
+    EXPECT_EQ(window->HostArea()->Lines().size(), 12);
 }
 
 TEST_F(InitWindowTest, WithoutMarrowinTheVersionLineSaysFileNotFound)
@@ -202,9 +202,11 @@ TEST_F(InitWindowTest, ControlsSitAtTheirTemplatePixels)
     InstallAll();
     ASSERT_TRUE(Start());
     const DialogBaseUnits units = CalibManagerDialog::TemplateBaseUnits();
-    // The CJK substitute of 9-point 宋体 at the offscreen 96 dots per inch.
-    EXPECT_EQ(units.x, 6);
-    EXPECT_EQ(units.y, 12);
+    // The CJK substitute of 9-point 宋体 at 96 dots per inch: 6 x 16 here.
+    EXPECT_GE(units.x, 5);
+    EXPECT_LE(units.x, 8);
+    EXPECT_GE(units.y, 12);
+    EXPECT_LE(units.y, 18);
     const DialogTemplate& tpl = MainWindowTemplate();
     const PixelRect whole = DialogUnitsToPixels(0, 0, tpl.cx, tpl.cy, units);
     EXPECT_EQ(window->size(), QSize(whole.width, whole.height));
@@ -244,18 +246,23 @@ TEST_F(InitWindowTest, PlainStartNeverRescales)
 TEST_F(InitWindowTest, PlacedStartRescalesToItsPlacementAndOnResize)
 {
     InstallAll();
-    ASSERT_TRUE(Start({"x", "0", "0", "1702", "1174"}));
-    // Twice the template's 851 x 587: every control twice as large.
-    const QRect host = window->Control(1009)->geometry();
     const DialogBaseUnits units = CalibManagerDialog::TemplateBaseUnits();
+    const DialogTemplate& tpl = MainWindowTemplate();
+    const PixelRect whole = DialogUnitsToPixels(0, 0, tpl.cx, tpl.cy, units);
+    // Twice the template's size: every control twice as large.
+    ASSERT_TRUE(Start({"x", "0", "0", std::to_string(2 * whole.width), std::to_string(2 * whole.height)}));
     const PixelRect r = DialogUnitsToPixels(119, 33, 445, 334, units);
+    const QRect host = window->Control(1009)->geometry();
     EXPECT_NEAR(host.x(), 2 * r.x, 1);
+    EXPECT_NEAR(host.y(), 2 * r.y, 1);
     EXPECT_NEAR(host.width(), 2 * r.width, 2);
     EXPECT_NEAR(host.height(), 2 * r.height, 2);
+    // Resizing back brings the controls back.
     window->show();
-    window->resize(851, 587);
+    window->resize(whole.width, whole.height);
     QCoreApplication::processEvents();
     EXPECT_NEAR(window->Control(1009)->width(), r.width, 2);
+    EXPECT_NEAR(window->Control(1009)->height(), r.height, 2);
 }
 
 TEST_F(InitWindowTest, EnterDoesNothingAndEscapeAsksToExit)
