@@ -1,0 +1,217 @@
+// The login component loaded with the real loader into a Qt application, its
+// window driven the way an operator would: wrong password, then the right
+// one; cancel; an unusable operator file.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "mainwindow/LoginUserRecord.h"
+#include "platform/DynamicLibrary.h"
+#include "station/components/login/OperatorFile.h"
+
+namespace nimla::station {
+namespace {
+
+using ExtDoModalFn = std::int32_t (*)(void*);
+using ExtStopFn = std::int32_t (*)();
+
+const char* const kChineseName = reinterpret_cast<const char*>(u8"张三");
+
+QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "login-test";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+// Runs the steps one after the other while the component's window is up; each
+// step waits until the window it needs is there.
+void Script(std::vector<std::function<bool()>> steps)
+{
+    auto shared = std::make_shared<std::vector<std::function<bool()>>>(std::move(steps));
+    auto next = std::make_shared<std::size_t>(0);
+    auto* timer = new QTimer(&App());
+    QObject::connect(timer, &QTimer::timeout, timer, [shared, next, timer] {
+        if (*next >= shared->size()) {
+            timer->deleteLater();
+            return;
+        }
+        if ((*shared)[*next]())
+            ++*next;
+    });
+    timer->start(50);
+}
+
+QWidget* Modal()
+{
+    return QApplication::activeModalWidget();
+}
+
+template <typename T>
+T* Child(const QString& accessibleName)
+{
+    QWidget* w = Modal();
+    if (w == nullptr)
+        return nullptr;
+    for (T* c : w->findChildren<T*>())
+        if (c->accessibleName() == accessibleName)
+            return c;
+    return nullptr;
+}
+
+bool Type(const QString& name, const QString& password)
+{
+    auto* n = Child<QLineEdit>(QStringLiteral("操作员"));
+    auto* p = Child<QLineEdit>(QStringLiteral("密码"));
+    auto* login = Child<QPushButton>(QStringLiteral("登录"));
+    if (n == nullptr || p == nullptr || login == nullptr)
+        return false;
+    n->setText(name);
+    p->setText(password);
+    login->click();
+    return true;
+}
+
+class LoginComponent : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        App();
+        char pattern[] = "/tmp/nimla-login-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        std::string problem;
+        ASSERT_TRUE(OperatorFile::Store(dir_ + "/operators.ini", kChineseName, "T01", 3, "right one", problem));
+    }
+    static void TearDownTestSuite() { std::system(("rm -rf '" + dir_ + "'").c_str()); }
+
+    void SetUp() override
+    {
+        ::setenv("NIMLA_OPERATOR_FILE", (dir_ + "/operators.ini").c_str(), 1);
+        library_ = platform::OpenLibrary(NIMLA_LOGIN_COMPONENT);
+        ASSERT_NE(library_, nullptr) << platform::LastLibraryError();
+        doModal_ = reinterpret_cast<ExtDoModalFn>(platform::FindSymbol(library_, "ExtDoModal"));
+        stop_ = reinterpret_cast<ExtStopFn>(platform::FindSymbol(library_, "ExtStop"));
+        ASSERT_NE(doModal_, nullptr);
+        ASSERT_NE(stop_, nullptr);
+        std::memset(static_cast<void*>(&record_), 0x5A, sizeof record_);
+    }
+    void TearDown() override
+    {
+        stop_();
+        platform::CloseLibrary(library_);
+    }
+
+    bool Untouched(std::size_t from, std::size_t to) const
+    {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(&record_);
+        for (std::size_t i = from; i < to; ++i)
+            if (bytes[i] != 0x5A)
+                return false;
+        return true;
+    }
+
+    static std::string dir_;
+    platform::LibraryHandle library_ = nullptr;
+    ExtDoModalFn doModal_ = nullptr;
+    ExtStopFn stop_ = nullptr;
+    LoginUserRecord record_;
+};
+
+std::string LoginComponent::dir_;
+
+TEST_F(LoginComponent, WrongPasswordIsToldAndTheOperatorTriesAgain)
+{
+    QString shownAfterWrong;
+    bool stillOpen = false;
+    Script({
+        [] { return Type(QStringLiteral("张三"), QStringLiteral("wrong")); },
+        [&] {
+            auto* message = Child<QLabel>(QStringLiteral("提示"));
+            if (message == nullptr || message->text().isEmpty())
+                return false;
+            shownAfterWrong = message->text();
+            stillOpen = Child<QLineEdit>(QStringLiteral("密码"))->text().isEmpty();
+            return true;
+        },
+        [] { return Type(QStringLiteral("张三"), QStringLiteral("right one")); },
+    });
+    EXPECT_NE(doModal_(&record_), 0);
+    EXPECT_TRUE(shownAfterWrong.contains(QStringLiteral("密码错误"))) << shownAfterWrong.toStdString();
+    EXPECT_TRUE(stillOpen);
+
+    // Name and tag in the station's code page; the rights level at byte 150.
+    EXPECT_STREQ(record_.operatorName, "张三");  // a narrow literal is GBK here
+    EXPECT_STREQ(record_.operatorTag, "T01");
+    std::int32_t rights = 0;
+    std::memcpy(&rights, reinterpret_cast<const char*>(&record_) + 150, sizeof rights);
+    EXPECT_EQ(rights, 3);
+    // Only the texts themselves and the level were written.
+    EXPECT_TRUE(Untouched(std::strlen(record_.operatorName) + 1, 100));
+    EXPECT_TRUE(Untouched(100 + 4, 150));
+    EXPECT_TRUE(Untouched(154, sizeof record_));
+}
+
+TEST_F(LoginComponent, CancelLeavesTheRecordAlone)
+{
+    Script({
+        [] {
+            auto* cancel = Child<QPushButton>(QStringLiteral("取消"));
+            if (cancel == nullptr)
+                return false;
+            Child<QLineEdit>(QStringLiteral("操作员"))->setText(QStringLiteral("张三"));
+            cancel->click();
+            return true;
+        },
+    });
+    EXPECT_EQ(doModal_(&record_), 0);
+    EXPECT_TRUE(Untouched(0, sizeof record_));
+}
+
+TEST_F(LoginComponent, UnusableOperatorFileIsExplainedAndCancels)
+{
+    struct Case {
+        std::string content;  // empty: no file at all
+        QString says;
+    };
+    for (const Case& c : {Case{"[Operator]\nName=x\nbroken line\n", QStringLiteral("损坏")},
+                          Case{"", QStringLiteral("找不到")}}) {
+        const std::string file = dir_ + "/other.ini";
+        std::remove(file.c_str());
+        if (!c.content.empty())
+            std::ofstream(file) << c.content;
+        ::setenv("NIMLA_OPERATOR_FILE", file.c_str(), 1);
+        QString text;
+        Script({
+            [&] {
+                auto* box = qobject_cast<QMessageBox*>(Modal());
+                if (box == nullptr)
+                    return false;
+                text = box->text();
+                box->accept();
+                return true;
+            },
+        });
+        EXPECT_EQ(doModal_(&record_), 0);
+        EXPECT_TRUE(text.contains(c.says)) << text.toStdString();
+        EXPECT_TRUE(Untouched(0, sizeof record_));
+    }
+}
+
+}  // namespace
+}  // namespace nimla::station
