@@ -1,6 +1,7 @@
 #include "station/components/kit/BenchDevices.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <sstream>
 
 #include "platform/DynamicLibrary.h"
@@ -40,6 +41,7 @@ BenchDevices::BenchDevices(const StationEnvironment& station)
 
 BenchDevices::~BenchDevices()
 {
+    Release();
     for (Library* l : {&serial_, &inverter_, &gas_, &smoke_})
         platform::CloseLibrary(l->handle);
 }
@@ -110,6 +112,73 @@ bool BenchDevices::Zero(BenchSource source, std::string& error)
         Entry(library, source == BenchSource::GasBench ? "BENCHLastError" : "DBENCHLastError", error));
     error = lastError != nullptr ? lastError() : "the bench refused to zero";
     return false;
+}
+
+}  // namespace nimla::station
+
+namespace nimla::station {
+
+bool BenchDevices::Acquire(BenchSource source, const StationEnvironment& station, std::string& error)
+{
+    const SysEnvRecord& r = station.Record();
+    if (source == BenchSource::Dynamometer) {
+        using SetSerialFn = void (*)(const char*, std::int32_t, std::int32_t, std::int32_t, const char*);
+        using VoidFn = void (*)();
+        auto setSerial = reinterpret_cast<SetSerialFn>(Entry(serial_, "SetSerial", error));
+        auto openSerial = reinterpret_cast<VoidFn>(Entry(serial_, "OpenSerial", error));
+        if (setSerial == nullptr || openSerial == nullptr)
+            return false;
+        // The settings text: port, baud rate, parity, data bits, stop bits.
+        std::string fields[5];
+        std::istringstream split(StationEnvironment::Field(r.dynoPortSettings));
+        for (std::string& f : fields)
+            std::getline(split, f, ',');
+        setSerial(fields[0].c_str(), std::atoi(fields[1].c_str()), std::atoi(fields[3].c_str()),
+                  std::atoi(fields[4].c_str()), fields[2].c_str());
+        openSerial();
+        ownsDyno_ = true;
+        return true;
+    }
+    if (source == BenchSource::GasBench) {
+        using StartFn = std::int32_t (*)(const char*, const char*, const char*);
+        auto start = reinterpret_cast<StartFn>(Entry(gas_, "BENCHStartStr", error));
+        if (start == nullptr)
+            return false;
+        ownsGas_ = start(StationEnvironment::Field(r.flowMeterPortSettings).c_str(),
+                         StationEnvironment::Field(r.analyserPortSettings).c_str(),
+                         StationEnvironment::Field(r.benchAuxPortSettings).c_str()) != 0;
+        if (!ownsGas_) {
+            auto lastError = reinterpret_cast<TextFn>(Entry(gas_, "BENCHLastError", error));
+            error = lastError != nullptr ? lastError() : "the analyser bench did not start";
+        }
+        return ownsGas_;
+    }
+    using StartFn = std::int32_t (*)(const char*, const char*);
+    auto start = reinterpret_cast<StartFn>(Entry(smoke_, "DBENCHStartStr", error));
+    if (start == nullptr)
+        return false;
+    ownsSmoke_ = start(StationEnvironment::Field(r.smokeMeterPortSettings).c_str(), "COM-1,9600,8,1,NONE") != 0;
+    if (!ownsSmoke_) {
+        auto lastError = reinterpret_cast<TextFn>(Entry(smoke_, "DBENCHLastError", error));
+        error = lastError != nullptr ? lastError() : "the smoke meter did not start";
+    }
+    return ownsSmoke_;
+}
+
+void BenchDevices::Release()
+{
+    using VoidFn = void (*)();
+    std::string ignored;
+    if (ownsDyno_)
+        if (auto close = reinterpret_cast<VoidFn>(Entry(serial_, "CloseSerial", ignored)))
+            close();
+    if (ownsGas_)
+        if (auto stop = reinterpret_cast<VoidFn>(Entry(gas_, "BENCHStop", ignored)))
+            stop();
+    if (ownsSmoke_)
+        if (auto stop = reinterpret_cast<VoidFn>(Entry(smoke_, "DBENCHStop", ignored)))
+            stop();
+    ownsDyno_ = ownsGas_ = ownsSmoke_ = false;
 }
 
 }  // namespace nimla::station

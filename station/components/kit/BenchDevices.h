@@ -29,6 +29,12 @@ public:
     // Zero command of a bench (GasBench or SmokeBench).
     bool Zero(BenchSource source, std::string& error);
 
+    // For a component that runs outside a calibration function (the tool
+    // screens): opens the source's line itself with the station's settings
+    // texts, and Release() lets go of what it opened.
+    bool Acquire(BenchSource source, const StationEnvironment& station, std::string& error);
+    void Release();
+
 private:
     struct Library {
         void* handle = nullptr;
@@ -40,6 +46,9 @@ private:
     Library inverter_;
     Library gas_;
     Library smoke_;
+    bool ownsDyno_ = false;
+    bool ownsGas_ = false;
+    bool ownsSmoke_ = false;
 };
 
 // "a=1 b=2" -> {a: 1, b: 2}.
