@@ -70,6 +70,7 @@ void CalibManagerDialog::RequestExit()
     devices.UnloadAll();
     titleFont_.reset();
     functionLabel_->setFont(font());
+    ended_ = true;
     done(QDialog::Rejected);
 }
 

@@ -263,6 +263,8 @@ void CalibManagerDialog::closeEvent(QCloseEvent* event)
     // the operator keeps it, and nothing asks again.
     event->ignore();
     RequestExit();
+    if (ended_)
+        event->accept();
 }
 
 void CalibManagerDialog::timerEvent(QTimerEvent* event)

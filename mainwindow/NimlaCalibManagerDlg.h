@@ -90,6 +90,7 @@ public:
     bool HasThinBorder() const { return thinBorder_; }
     bool ClosedDuringInitialisation() const { return closedDuringInit_; }
     bool LaunchRunning() const { return launching_; }
+    bool Ended() const { return ended_; }  // a confirmed exit has run
     const std::string& AboutText() const { return aboutText_; }  // GBK
     QMenu* WindowMenu() const { return windowMenu_; }
     const ui::MoveControl& Layout() const { return layout_; }
@@ -171,6 +172,7 @@ private:
     bool closedDuringInit_ = false;
     bool launching_ = false;
     bool initialised_ = false;
+    bool ended_ = false;
 };
 
 }  // namespace nimla
