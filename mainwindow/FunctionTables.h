@@ -211,7 +211,7 @@ inline constexpr std::array<const char*, 12> kToolFunctionNames{
     "高级损耗", "恒扭矩惯量测试", "废气标定", "废气响应时间", "烟度标定", "流量计标定",
 };
 
-inline constexpr int kToolMessage = 0x46E;
+inline constexpr int kToolMessageNumber = 0x46E;
 inline constexpr int kLowestToolRequest = 1;
 inline constexpr int kHighestToolRequest = 17;
 

@@ -44,7 +44,7 @@ void CalibManagerDialog::OnToolMessage(std::intptr_t titleSelector, std::intptr_
 
 void CalibManagerDialog::OnStationMessage(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam)
 {
-    if (message == static_cast<std::uint32_t>(kToolMessage))
+    if (message == static_cast<std::uint32_t>(kToolMessageNumber))
         OnToolMessage(wParam, lParam);
 }
 
