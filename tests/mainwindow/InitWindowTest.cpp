@@ -131,7 +131,9 @@ TEST_F(InitWindowTest, PlacedStartOfZerosIsMaximisedBorderlessAndTopmost)
     EXPECT_TRUE(window->windowState() & Qt::WindowMaximized);
     EXPECT_FALSE(window->HasThinBorder());
     EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
-    EXPECT_EQ(window->LoginUser().rightsLevel, -1);
+    // A packed field: read it by value, never bind a reference to it.
+    const std::int32_t rights = window->LoginUser().rightsLevel;
+    EXPECT_EQ(rights, -1);
     EXPECT_EQ(window->OperatorLineText(), "[]-1");
 }
 
