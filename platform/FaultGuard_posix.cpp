@@ -75,17 +75,26 @@ bool CallWithFaultGuard(void (*fn)(void*), void* context)
 
     GuardFrame frame;
     frame.outer = innermost;
+    auto leave = [&] {
+        innermost = frame.outer;
+        for (int i = 0; i < kSignalCount; ++i)
+            sigaction(kGuardedSignals[i], &previous[i], nullptr);
+    };
     // volatile: read after the jump back.
     volatile bool completed = false;
     if (sigsetjmp(frame.jump, 1) == 0) {
         innermost = &frame;
-        fn(context);
+        try {
+            fn(context);
+        } catch (...) {
+            // An exception passing through must not leave this frame as the
+            // jump target, nor our handlers installed after the guard is gone.
+            leave();
+            throw;
+        }
         completed = true;
     }
-    innermost = frame.outer;
-
-    for (int i = 0; i < kSignalCount; ++i)
-        sigaction(kGuardedSignals[i], &previous[i], nullptr);
+    leave();
     return completed;
 }
 
