@@ -29,7 +29,13 @@ function(nimla_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;ENV" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  # gtest_discover_tests splits a PROPERTIES value at its semicolons, so an
+  # ENVIRONMENT list would lose all but its first entry. The environment goes
+  # in front of the test command instead (env VAR=... program), the same way
+  # for discovery and for every run; a cross build's emulator follows it.
+  find_program(NIMLA_ENV_PROGRAM env REQUIRED)
+  set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR
+    ${NIMLA_ENV_PROGRAM} ${NIMLA_TEST_ENVIRONMENT} ${T_ENV} ${CMAKE_CROSSCOMPILING_EMULATOR})
   gtest_discover_tests(${name}
-    PROPERTIES ENVIRONMENT "${NIMLA_TEST_ENVIRONMENT};${T_ENV}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
