@@ -27,7 +27,7 @@ bool ComponentLibrary::Load(const char* path)
     if (library_ == nullptr)
         return false;
     for (int k = 0; k < kComponentSlotCount; ++k) {
-        const int first = FirstSlotIndexWithSameName(k);
+        const int first = kFirstSlotWithSameName.of[k];
         slots_[k] = first == k ? platform::FindSymbol(library_, kComponentSlots[k].exportName)
                                : slots_[first];
     }

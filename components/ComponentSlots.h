@@ -358,15 +358,23 @@ constexpr bool TableIsConsistent()
 static_assert(component_slots_detail::TableIsConsistent(),
               "slot numbers, occurrences or operation names do not follow the export names");
 
-// Index (0-based) of the first slot bound to the same export name as slot
-// index k: slots sharing a name are looked up once and share the address.
-constexpr int FirstSlotIndexWithSameName(int k)
-{
-    for (int j = 0; j < k; ++j)
-        if (component_slots_detail::SameText(kComponentSlots[j].exportName,
-                                             kComponentSlots[k].exportName))
-            return j;
-    return k;
-}
+// For each slot index, the index of the first slot bound to the same export
+// name: slots sharing a name are looked up once and share the address.
+// Computed by the compiler, so Load does no name comparisons of its own.
+struct ComponentSlotFirstIndex {
+    int of[kComponentSlotCount];
+};
+inline constexpr ComponentSlotFirstIndex kFirstSlotWithSameName = [] {
+    ComponentSlotFirstIndex first{};
+    for (int k = 0; k < kComponentSlotCount; ++k) {
+        first.of[k] = k;
+        for (int j = 0; j < k; ++j)
+            if (component_slots_detail::SameText(kComponentSlots[j].exportName, kComponentSlots[k].exportName)) {
+                first.of[k] = j;
+                break;
+            }
+    }
+    return first;
+}();
 
 }  // namespace nimla
