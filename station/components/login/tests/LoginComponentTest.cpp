@@ -21,6 +21,7 @@
 #include "mainwindow/LoginUserRecord.h"
 #include "platform/DynamicLibrary.h"
 #include "station/components/login/OperatorFile.h"
+#include "station/components/tests/ScreenScript.h"
 
 namespace nimla::station {
 namespace {
@@ -30,49 +31,10 @@ using ExtStopFn = std::int32_t (*)();
 
 const char* const kChineseName = reinterpret_cast<const char*>(u8"张三");
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "login-test";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
-
-// Runs the steps one after the other while the component's window is up; each
-// step waits until the window it needs is there.
-void Script(std::vector<std::function<bool()>> steps)
-{
-    auto shared = std::make_shared<std::vector<std::function<bool()>>>(std::move(steps));
-    auto next = std::make_shared<std::size_t>(0);
-    auto* timer = new QTimer(&App());
-    QObject::connect(timer, &QTimer::timeout, timer, [shared, next, timer] {
-        if (*next >= shared->size()) {
-            timer->deleteLater();
-            return;
-        }
-        if ((*shared)[*next]())
-            ++*next;
-    });
-    timer->start(50);
-}
-
-QWidget* Modal()
-{
-    return QApplication::activeModalWidget();
-}
-
-template <typename T>
-T* Child(const QString& accessibleName)
-{
-    QWidget* w = Modal();
-    if (w == nullptr)
-        return nullptr;
-    for (T* c : w->findChildren<T*>())
-        if (c->accessibleName() == accessibleName)
-            return c;
-    return nullptr;
-}
+using testing::App;
+using testing::Child;
+using testing::Modal;
+using testing::Script;
 
 bool Type(const QString& name, const QString& password)
 {

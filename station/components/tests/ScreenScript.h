@@ -1,0 +1,58 @@
+#pragma once
+// Drives a component's modal Qt window from inside the test, the way an
+// operator would: each step runs on the Qt event loop every 50 ms until it
+// reports done, then the next one starts.
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace nimla::station::testing {
+
+inline QApplication& App()
+{
+    static int argc = 1;
+    static char name[] = "component-test";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    return app;
+}
+
+inline void Script(std::vector<std::function<bool()>> steps)
+{
+    auto shared = std::make_shared<std::vector<std::function<bool()>>>(std::move(steps));
+    auto next = std::make_shared<std::size_t>(0);
+    auto* timer = new QTimer(&App());
+    QObject::connect(timer, &QTimer::timeout, timer, [shared, next, timer] {
+        if (*next >= shared->size()) {
+            timer->deleteLater();
+            return;
+        }
+        if ((*shared)[*next]())
+            ++*next;
+    });
+    timer->start(50);
+}
+
+inline QWidget* Modal()
+{
+    return QApplication::activeModalWidget();
+}
+
+// The child of the modal window with that accessible name, or nullptr.
+template <typename T>
+T* Child(const QString& accessibleName)
+{
+    QWidget* w = Modal();
+    if (w == nullptr)
+        return nullptr;
+    for (T* c : w->findChildren<T*>())
+        if (c->accessibleName() == accessibleName)
+            return c;
+    return nullptr;
+}
+
+}  // namespace nimla::station::testing
