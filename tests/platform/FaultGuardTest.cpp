@@ -19,11 +19,14 @@ int* volatile nullTarget = nullptr;
 volatile int zeroDivisor = 0;
 volatile int sink = 0;
 
-void NullWrite() { *nullTarget = 1; }
-void IllegalInstruction() { __builtin_trap(); }
-void DivideByZero() { sink = 7 / zeroDivisor; }
+// The faults must really happen, not be reported by a sanitizer first.
+#define NIMLA_REAL_FAULT __attribute__((no_sanitize("address", "undefined"), noinline))
+
+NIMLA_REAL_FAULT void NullWrite() { *nullTarget = 1; }
+NIMLA_REAL_FAULT void IllegalInstruction() { __builtin_trap(); }
+NIMLA_REAL_FAULT void DivideByZero() { sink = 7 / zeroDivisor; }
 // A store into a shared mapping past the end of its (truncated) file.
-void BusError()
+NIMLA_REAL_FAULT void BusError()
 {
     static volatile char* page = [] {
         std::FILE* f = std::tmpfile();
@@ -38,7 +41,7 @@ void BusError()
     ASSERT_NE(page, nullptr);
     page[0] = 1;
 }
-int Recurse(int depth)
+NIMLA_REAL_FAULT int Recurse(int depth)
 {
     if (depth > (1 << 30))
         return 0;
