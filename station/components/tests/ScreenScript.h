@@ -2,6 +2,8 @@
 // Drives a component's modal Qt window from inside the test, the way an
 // operator would: each step runs on the Qt event loop every 50 ms until it
 // reports done, then the next one starts.
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
@@ -12,13 +14,33 @@
 
 namespace nimla::station::testing {
 
+// One QApplication for the whole test program, made before the first test
+// and deleted after the last one (so the toolkit lets go of what it holds
+// before the leak check at exit).
+class QtApplicationEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "component-test";
+        static char* argv[] = {name, nullptr};
+        app_ = new QApplication(argc, argv);
+    }
+    void TearDown() override
+    {
+        delete app_;
+        app_ = nullptr;
+    }
+    static QApplication* app_;
+};
+
+inline QApplication* QtApplicationEnvironment::app_ = nullptr;
+inline ::testing::Environment* const kQtApplicationEnvironment =
+    ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
+
 inline QApplication& App()
 {
-    static int argc = 1;
-    static char name[] = "component-test";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    return *QtApplicationEnvironment::app_;
 }
 
 inline void Script(std::vector<std::function<bool()>> steps)
