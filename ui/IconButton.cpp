@@ -16,8 +16,7 @@ IconButton::IconButton(QWidget* parent) : QPushButton(parent)
 {
     m_inactiveBackground = palette().color(QPalette::Button);
     m_activeBackground = m_inactiveBackground;
-    m_inactiveForeground = palette().color(QPalette::ButtonText);
-    m_activeForeground = m_inactiveForeground;
+    m_activeForeground = palette().color(QPalette::ButtonText);
     setAttribute(Qt::WA_Hover);
     setIconSize(QSize(kIconSize, kIconSize));
 }
@@ -159,9 +158,14 @@ void IconButton::paintEvent(QPaintEvent*)
     }
 
     if (!text().isEmpty()) {
-        QColor pen = active ? m_activeForeground : m_inactiveForeground;
+        // Not under the mouse the caption takes the window's control text
+        // colour as it is now (the main window sets it after creating its
+        // buttons); a disabled caption is grey whatever that colour is, as the
+        // system draws unavailable buttons, so the operator never reads an
+        // unavailable function as a highlighted one.
+        QColor pen = active ? m_activeForeground : InactiveForegroundColour();
         if (!isEnabled())
-            pen = palette().color(QPalette::Disabled, QPalette::ButtonText);
+            pen = QColor(128, 128, 128);
         painter.setPen(pen);
         painter.setFont(font());
         const QRect textRect(textLeft + shift, shift, area.width() - textLeft - 4, area.height());

@@ -44,7 +44,7 @@ public:
     QColor ActiveBackgroundColour() const { return m_activeBackground; }
     QColor InactiveBackgroundColour() const { return m_inactiveBackground; }
     QColor ActiveForegroundColour() const { return m_activeForeground; }
-    QColor InactiveForegroundColour() const { return m_inactiveForeground; }
+    QColor InactiveForegroundColour() const { return palette().color(QPalette::Active, QPalette::ButtonText); }
     const QIcon& HoverIcon() const { return m_hoverIcon; }
     const QIcon& NormalIcon() const { return m_normalIcon; }
 
@@ -63,7 +63,6 @@ private:
     QColor m_activeBackground;
     QColor m_inactiveBackground;
     QColor m_activeForeground;
-    QColor m_inactiveForeground;
     QString m_tooltip;
     bool m_tooltipActive = false;
     bool m_hovered = false;

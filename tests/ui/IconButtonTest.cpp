@@ -89,6 +89,34 @@ TEST(IconButton, ShowsTheHoverIconAndColourOnlyUnderTheMouse)
     EXPECT_FALSE(button.IsHovered());
 }
 
+TEST(IconButton, CaptionTakesTheWindowTextColourAndGreysWhenDisabled)
+{
+    // The window sets its blue control text after its buttons exist.
+    QWidget window;
+    IconButton button(&window);
+    button.resize(200, 40);
+    QFont big = button.font();
+    big.setPixelSize(24);
+    big.setStyleStrategy(QFont::NoAntialias);
+    button.setFont(big);
+    button.SetCaption("MMMM");
+    button.DrawBorder(false);
+    QPalette colours = window.palette();
+    const QColor blue(0, 0, 255);
+    colours.setColor(QPalette::ButtonText, blue);
+    window.setPalette(colours);
+    const QColor grey(128, 128, 128);
+
+    QImage image = test::Render(button);
+    EXPECT_FALSE(test::BoundsOf(image, blue).isNull());
+    EXPECT_TRUE(test::BoundsOf(image, grey).isNull());
+
+    button.setEnabled(false);
+    image = test::Render(button);
+    EXPECT_TRUE(test::BoundsOf(image, blue).isNull());
+    EXPECT_FALSE(test::BoundsOf(image, grey).isNull());
+}
+
 TEST(IconButton, TransparentDrawingLetsTheParentShowThrough)
 {
     QWidget parent;
