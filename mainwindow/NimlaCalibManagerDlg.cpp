@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -43,17 +44,20 @@ const char16_t* DescriptiveName(int id)
 DialogBaseUnits CalibManagerDialog::TemplateBaseUnits()
 {
     // As the system's dialog manager does: the average width of the 52 Latin
-    // letters of the dialog font, rounded, and the font's height. The
-    // stations' own 9-point "宋体" gives 6 x 12. Its CJK substitute here
-    // (WenQuanYi Zen Hei at 96 dots per inch) gives 6 x 16: the same widths,
-    // a taller line, so the template's 567 x 391 units come out at 851 x 782
-    // pixels, and every control keeps room for the substitute's glyphs.
+    // letters of the dialog font, rounded, and the font's cell height. The
+    // stations' own 9-point "宋体" gives 6 x 12, its cell being exactly its
+    // 12-pixel em. Its CJK substitute here (WenQuanYi Zen Hei) has the same
+    // widths but a taller cell (16 pixels at 96 dots per inch), which would
+    // stretch the template's 567 x 391 units to 851 x 782 pixels, too tall for
+    // a 1024 x 768 station screen. So the height is the font's em, which is
+    // what the stations' face measures: 6 x 12, 851 x 587 pixels, as there.
     const DialogTemplate& tpl = MainWindowTemplate();
     QFont font(ui::fromGbk(tpl.face));
     font.setPointSize(tpl.pointSize);
     const QFontMetrics metrics(font);
     const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-    return {(letters / 26 + 1) / 2, metrics.height()};
+    const int em = QFontInfo(font).pixelSize();
+    return {(letters / 26 + 1) / 2, em > 0 ? em : metrics.height()};
 }
 
 CalibManagerDialog::CalibManagerDialog(std::vector<std::string> gbkArguments, QWidget* parent)

@@ -204,7 +204,7 @@ TEST_F(InitWindowTest, ControlsSitAtTheirTemplatePixels)
     InstallAll();
     ASSERT_TRUE(Start());
     const DialogBaseUnits units = CalibManagerDialog::TemplateBaseUnits();
-    // The CJK substitute of 9-point 宋体 at 96 dots per inch: 6 x 16 here.
+    // 9-point 宋体 (or its CJK substitute) at 96 dots per inch: 6 x 12.
     EXPECT_GE(units.x, 5);
     EXPECT_LE(units.x, 8);
     EXPECT_GE(units.y, 12);
@@ -212,6 +212,9 @@ TEST_F(InitWindowTest, ControlsSitAtTheirTemplatePixels)
     const DialogTemplate& tpl = MainWindowTemplate();
     const PixelRect whole = DialogUnitsToPixels(0, 0, tpl.cx, tpl.cy, units);
     EXPECT_EQ(window->size(), QSize(whole.width, whole.height));
+    // A plain start keeps the template size: it must fit a 1024 x 768 station screen.
+    EXPECT_LE(whole.width, 1024);
+    EXPECT_LE(whole.height, 768);
     for (const TemplateControl& c : tpl.controls) {
         if (c.id == kNoControlId)
             continue;
