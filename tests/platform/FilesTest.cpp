@@ -1,28 +1,36 @@
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "platform/Files.h"
+#include "tests/support/TestSupport.h"
 
 namespace nimla::platform {
 namespace {
 
 namespace fs = std::filesystem;
 
+// The expected paths are written with '/'; the join uses the native separator.
+std::string Native(std::string path)
+{
+    for (char& c : path)
+        if (c == '/')
+            c = PathSeparator();
+    return path;
+}
+
 class FilesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/nimla-files-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        const std::string made = testing_support::MakeTempDirectory("nimla-files-");
+        ASSERT_FALSE(made.empty());
+        dir_ = made;
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override { testing_support::RemoveTree(dir_.string()); }
     void Touch(const std::string& name) { std::ofstream(dir_ / name) << "x"; }
     fs::path dir_;
 };
@@ -45,12 +53,12 @@ TEST_F(FilesTest, JoinPathRefusesWhatDoesNotFit)
     for (const Case& c : cases) {
         char out[64];
         std::memset(out, 0x5A, sizeof out);
-        EXPECT_EQ(JoinPath(out, c.size, c.dir, c.name), c.fits) << c.dir << " " << c.name;
-        EXPECT_STREQ(out, c.expected);
+        EXPECT_EQ(JoinPath(out, c.size, Native(c.dir).c_str(), c.name), c.fits) << c.dir << " " << c.name;
+        EXPECT_STREQ(out, Native(c.expected).c_str());
         for (std::size_t i = c.size; i < sizeof out; ++i)
             ASSERT_EQ(out[i], 0x5A) << "write past the buffer at " << i;
     }
-    EXPECT_EQ(JoinPath(std::string("x"), std::string("y")), "x/y");
+    EXPECT_EQ(JoinPath(std::string("x"), std::string("y")), Native("x/y"));
 }
 
 TEST_F(FilesTest, WildcardSearch)
@@ -63,7 +71,11 @@ TEST_F(FilesTest, WildcardSearch)
         bool any;
     } cases[] = {
         {"Brannoc.cal", true},
+#if defined(_WIN32)
+        {"brannoc.cal", true},   // names on Windows match without regard to case
+#else
         {"brannoc.cal", false},  // the Linux file system is case-sensitive
+#endif
         {"*.cal", true},
         {"Brann?c.cal", true},
         {"flag_*", true},
@@ -73,7 +85,7 @@ TEST_F(FilesTest, WildcardSearch)
         {"s?b", true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(AnyFileMatches((dir_ / c.pattern).c_str()), c.any) << c.pattern;
+        EXPECT_EQ(AnyFileMatches((dir_ / c.pattern).string().c_str()), c.any) << c.pattern;
     EXPECT_FALSE(AnyFileMatches(""));
     EXPECT_FALSE(AnyFileMatches(nullptr));
     EXPECT_FALSE(AnyFileMatches("/no/such/dir/*"));
@@ -94,15 +106,15 @@ TEST_F(FilesTest, SystemDirectoryFollowsTheSetting)
 {
     const char* old = std::getenv("NIMLA_SYSTEM_DIR");
     const std::string saved = old ? old : "";
-    setenv("NIMLA_SYSTEM_DIR", dir_.c_str(), 1);
+    testing_support::SetEnv("NIMLA_SYSTEM_DIR", dir_.string().c_str());
     EXPECT_EQ(SystemDirectory(), dir_.string());
-    setenv("NIMLA_SYSTEM_DIR", "", 1);
+    testing_support::SetEnv("NIMLA_SYSTEM_DIR", "");
     EXPECT_FALSE(SystemDirectory().empty());  // empty setting: the built-in place
     EXPECT_NE(SystemDirectory(), "");
     if (old)
-        setenv("NIMLA_SYSTEM_DIR", saved.c_str(), 1);
+        testing_support::SetEnv("NIMLA_SYSTEM_DIR", saved.c_str());
     else
-        unsetenv("NIMLA_SYSTEM_DIR");
+        testing_support::UnsetEnv("NIMLA_SYSTEM_DIR");
 }
 
 TEST_F(FilesTest, CurrentDirectory)

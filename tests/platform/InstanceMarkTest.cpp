@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <stdlib.h>
+#if !defined(_WIN32)
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#endif
 
 #include <chrono>
 #include <filesystem>
@@ -13,47 +10,36 @@
 #include <thread>
 
 #include "platform/InstanceMark.h"
-
-extern char** environ;
+#include "tests/support/TestSupport.h"
 
 namespace nimla::platform {
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::Child;
 
-pid_t Spawn(std::initializer_list<std::string> args)
+Child Spawn(std::initializer_list<std::string> args)
 {
-    std::vector<std::string> storage(args);
-    std::vector<char*> argv;
-    std::string prog = NIMLA_TEST_HELPER;
-    argv.push_back(prog.data());
-    for (std::string& a : storage)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, prog.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
-        return -1;
-    return pid;
+    return testing_support::Spawn(NIMLA_TEST_HELPER, args);
 }
 
-int ExitCode(pid_t pid)
+int ExitCode(Child child)
 {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return testing_support::WaitExitCode(child);
 }
 
 class InstanceMarkTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char tmpl[] = "/tmp/nimla-mark-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-        setenv("XDG_RUNTIME_DIR", dir_.c_str(), 1);
-        name_ = "NimlaMarkTest" + std::to_string(getpid());
+        const std::string made = testing_support::MakeTempDirectory("nimla-mark-");
+        ASSERT_FALSE(made.empty());
+        dir_ = made;
+        testing_support::SetEnv("XDG_RUNTIME_DIR", dir_.string().c_str());
+        // The directory's unique name keeps runs side by side apart.
+        name_ = "NimlaMarkTest" + dir_.filename().string();
     }
-    void TearDown() override { fs::remove_all(dir_); }
+    void TearDown() override { testing_support::RemoveTree(dir_.string()); }
     fs::path dir_;
     std::string name_;
 };
@@ -70,25 +56,24 @@ TEST_F(InstanceMarkTest, SecondHolderLearnsThatTheMarkExists)
 TEST_F(InstanceMarkTest, AKilledHolderLeavesNoMarkBehind)
 {
     const std::string ready = (dir_ / "ready").string();
-    const pid_t holder = Spawn({"hold-mark", name_, ready});
-    ASSERT_GT(holder, 0);
+    const Child holder = Spawn({"hold-mark", name_, ready});
+    ASSERT_TRUE(holder.valid());
     for (int i = 0; i < 500 && !fs::exists(ready); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(fs::exists(ready));
     EXPECT_EQ(ExitCode(Spawn({"try-mark", name_})), 1);
 
-    kill(holder, SIGKILL);
-    int status = 0;
-    waitpid(holder, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(testing_support::KillAndReap(holder));
     EXPECT_EQ(ExitCode(Spawn({"try-mark", name_})), 0);
 }
 
+#if !defined(_WIN32)
+// The mark is a file there only on Linux; on Windows it is a kernel object.
 TEST_F(InstanceMarkTest, UnusableRuntimeDirectoryFallsBackOrReportsUnavailable)
 {
     // A runtime directory that does not exist: a private fallback is used.
-    setenv("XDG_RUNTIME_DIR", (dir_ / "missing").c_str(), 1);
-    setenv("TMPDIR", dir_.c_str(), 1);
+    testing_support::SetEnv("XDG_RUNTIME_DIR", (dir_ / "missing").c_str());
+    testing_support::SetEnv("TMPDIR", dir_.c_str());
     InstanceMark mark;
     EXPECT_EQ(mark.Acquire(name_), InstanceMark::State::Acquired);
     const fs::path fallback = InstanceMark::RuntimeDirectory();
@@ -99,11 +84,12 @@ TEST_F(InstanceMarkTest, UnusableRuntimeDirectoryFallsBackOrReportsUnavailable)
     mark.Release();
 
     // No place at all for the mark: start-up goes on without it.
-    setenv("TMPDIR", (dir_ / "no" / "such").c_str(), 1);
+    testing_support::SetEnv("TMPDIR", (dir_ / "no" / "such").c_str());
     InstanceMark none;
     EXPECT_EQ(none.Acquire(name_), InstanceMark::State::Unavailable);
-    unsetenv("TMPDIR");
+    testing_support::UnsetEnv("TMPDIR");
 }
+#endif
 
 TEST_F(InstanceMarkTest, NamesThatCouldEscapeTheDirectoryAreRefused)
 {

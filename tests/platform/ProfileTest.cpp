@@ -1,16 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <dirent.h>
+#if !defined(_WIN32)
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <random>
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "platform/Profile.h"
+#include "tests/support/TestSupport.h"
 
 using namespace std::string_view_literals;
 using nimla::platform::ReadProfileInt;
@@ -34,17 +37,8 @@ constexpr std::size_t kSlack = 32;  // sentinel bytes past the size the call is 
 // A fresh directory per test, removed with everything in it.
 class TempDir {
 public:
-    TempDir()
-    {
-        char tmpl[] = "/tmp/nimla-profile-XXXXXX";
-        const char* made = ::mkdtemp(tmpl);
-        path_ = made != nullptr ? made : "";
-    }
-    ~TempDir()
-    {
-        if (!path_.empty())
-            std::system(("chmod -R u+rwx '" + path_ + "' 2>/dev/null; rm -rf '" + path_ + "'").c_str());
-    }
+    TempDir() : path_(nimla::testing_support::MakeTempDirectory("nimla-profile-")) {}
+    ~TempDir() { nimla::testing_support::RemoveTree(path_); }
     const std::string& Path() const { return path_; }
     std::string File(const std::string& name) const { return path_ + "/" + name; }
 
@@ -71,14 +65,10 @@ std::optional<std::string> ReadBytes(const std::string& path)
 std::vector<std::string> DirectoryEntries(const std::string& dir)
 {
     std::vector<std::string> names;
-    if (DIR* d = ::opendir(dir.c_str())) {
-        while (const dirent* e = ::readdir(d)) {
-            const std::string n = e->d_name;
-            if (n != "." && n != "..")
-                names.push_back(n);
-        }
-        ::closedir(d);
-    }
+    std::error_code ec;
+    for (auto it = std::filesystem::directory_iterator(dir, ec); !ec && it != std::filesystem::directory_iterator();
+         it.increment(ec))
+        names.push_back(it->path().filename().string());
     return names;
 }
 
@@ -297,19 +287,24 @@ TEST_P(ProfileTable, BehavesAsTheStationApi)
     const std::string file = dir.File("station.ini");
     if (r.before) {
         WriteBytes(file, *r.before);
+#if !defined(_WIN32)
         ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+#endif
     }
 
+#if !defined(_WIN32)
     // A handle on the old file: after a write that changes the file it must
     // still read the old bytes, which proves the new file was renamed into
-    // place rather than written over the old one.
+    // place rather than written over the old one. (On Windows the platform's
+    // own API writes the file, its way.)
     const int oldFd = r.before ? ::open(file.c_str(), O_RDONLY) : -1;
+#endif
 
     if (r.editTo || r.deleteBeforeCall) {
         char warm[64];
         ReadProfileString(r.section, r.key, "", warm, sizeof warm, file.c_str());
         if (r.deleteBeforeCall)
-            ASSERT_EQ(::unlink(file.c_str()), 0);
+            ASSERT_TRUE(std::filesystem::remove(file));
         else
             WriteBytes(file, *r.editTo);
     }
@@ -341,14 +336,17 @@ TEST_P(ProfileTable, BehavesAsTheStationApi)
     ASSERT_EQ(now.has_value(), expected.has_value()) << "file existence";
     if (now) {
         EXPECT_EQ(Printable(*now), Printable(*expected));
+#if !defined(_WIN32)
         struct stat st {};
         ASSERT_EQ(::stat(file.c_str(), &st), 0);
         if (r.before) {
             EXPECT_EQ(st.st_mode & 07777, 0640u) << "permission bits kept";
         }
+#endif
     }
     EXPECT_EQ(DirectoryEntries(dir.Path()).size(), now ? 1u : 0u) << "no temporary file left behind";
 
+#if !defined(_WIN32)
     if (oldFd >= 0) {
         if (r.call == Call::Write && r.after && r.editTo == std::nullopt) {
             std::string old(r.before->size() + 16, '\0');
@@ -359,6 +357,7 @@ TEST_P(ProfileTable, BehavesAsTheStationApi)
         }
         ::close(oldFd);
     }
+#endif
 }
 
 std::string RowName(const testing::TestParamInfo<Row>& info)
@@ -400,13 +399,17 @@ TEST(ProfileBadInput, UnwritableTargetsFailAndChangeNothing)
     const std::string content = "[s]\r\nk=old\r\n";
     const std::string readOnly = dir.File("readonly.ini");
     WriteBytes(readOnly, content);
-    ASSERT_EQ(::chmod(readOnly.c_str(), 0444), 0);
+    ASSERT_TRUE(nimla::testing_support::SetReadOnly(readOnly, true));
 
     const std::string lockedDir = dir.File("locked");
-    ASSERT_EQ(::mkdir(lockedDir.c_str(), 0755), 0);
+    ASSERT_TRUE(std::filesystem::create_directory(lockedDir));
     const std::string inLocked = lockedDir + "/calib.ini";
     WriteBytes(inLocked, content);
+#if !defined(_WIN32)
+    // Windows has no read-only directories (the attribute does not stop
+    // anyone creating or replacing files in them).
     ASSERT_EQ(::chmod(lockedDir.c_str(), 0555), 0);
+#endif
 
     const std::string plain = dir.File("plain.txt");
     WriteBytes(plain, "not a directory");
@@ -421,8 +424,10 @@ TEST(ProfileBadInput, UnwritableTargetsFailAndChangeNothing)
         {"read-only file, new key", readOnly, "j", "1"},
         {"read-only file, delete key", readOnly, "k", nullptr},
         {"read-only file, delete section", readOnly, nullptr, nullptr},
+#if !defined(_WIN32)
         {"read-only directory, existing file", inLocked, "k", "new"},
         {"read-only directory, new file", lockedDir + "/CalibEnd.flg", "k", "1"},
+#endif
         {"missing directory", dir.File("nosuch/CalibEnd.flg"), "k", "1"},
         {"parent is a regular file", plain + "/calib.ini", "k", "1"},
         {"parent is a regular file, delete", plain + "/calib.ini", nullptr, nullptr},
@@ -439,8 +444,7 @@ TEST(ProfileBadInput, UnwritableTargetsFailAndChangeNothing)
     EXPECT_EQ(ReadBytes(plain), "not a directory");
     EXPECT_EQ(DirectoryEntries(lockedDir).size(), 1u);
     EXPECT_FALSE(ReadBytes(dir.File("nosuch/CalibEnd.flg")).has_value());
-    struct stat st {};
-    EXPECT_NE(::stat(dir.File("nosuch").c_str(), &st), 0) << "no directory created";
+    EXPECT_FALSE(std::filesystem::exists(dir.File("nosuch"))) << "no directory created";
     // Only the files the cases were meant to touch, nothing else appeared.
     EXPECT_EQ(DirectoryEntries(dir.Path()).size(), 3u);
 }
@@ -537,6 +541,9 @@ TEST(ProfileBadInput, OddBuffersAndFilesNeverCrashOrOverRead)
     EXPECT_FALSE(WriteProfileString("s", "k", "1", nullptr));
 }
 
+#if !defined(_WIN32)
+// Symbolic links and fork are Linux matters; on Windows the platform's own
+// API writes the file.
 TEST(ProfileBadInput, WriteThroughSymbolicLinkChangesTheTarget)
 {
     TempDir dir;
@@ -590,5 +597,6 @@ TEST(ProfileAtomicity, KilledWriterLeavesOldOrNewFile)
     std::printf("%zu of 40 kills landed inside a write\n", leftovers);
     EXPECT_GT(leftovers, 0u);
 }
+#endif
 
 }  // namespace

@@ -1,0 +1,112 @@
+#include "platform/FaultGuard.h"
+
+#include <windows.h>
+
+#include <setjmp.h>
+
+#include <cstddef>
+
+// A structured-exception frame linked by hand into the thread's chain
+// (fs:[0]) around the call: the compiler offers no __try here, and catch(...)
+// never sees a processor fault. The dispatcher asks the innermost frames
+// first, so a fault the library handles itself stays the library's, and
+// nested guards each catch what happens inside them. Our handler jumps back
+// to the guard; msvcrt's longjmp unwinds the frames between (their handlers
+// see the unwind) and leaves fs:[0] as it was when the guard began.
+
+namespace nimla::platform {
+
+namespace {
+
+struct GuardFrame {
+    // The first two words are the registration record the system walks.
+    GuardFrame* next;
+    void* handler;
+    jmp_buf jump;
+};
+static_assert(offsetof(GuardFrame, handler) == sizeof(void*));
+
+NT_TIB* ThreadBlock()
+{
+    return reinterpret_cast<NT_TIB*>(NtCurrentTeb());
+}
+
+bool IsProcessorFault(DWORD code)
+{
+    switch (code) {
+    case EXCEPTION_ACCESS_VIOLATION:
+    case EXCEPTION_IN_PAGE_ERROR:
+    case EXCEPTION_DATATYPE_MISALIGNMENT:
+    case EXCEPTION_ARRAY_BOUNDS_EXCEEDED:
+    case EXCEPTION_ILLEGAL_INSTRUCTION:
+    case EXCEPTION_PRIV_INSTRUCTION:
+    case EXCEPTION_INT_DIVIDE_BY_ZERO:
+    case EXCEPTION_INT_OVERFLOW:
+    case EXCEPTION_FLT_DIVIDE_BY_ZERO:
+    case EXCEPTION_FLT_INVALID_OPERATION:
+    case EXCEPTION_FLT_OVERFLOW:
+    case EXCEPTION_FLT_UNDERFLOW:
+    case EXCEPTION_FLT_INEXACT_RESULT:
+    case EXCEPTION_FLT_DENORMAL_OPERAND:
+    case EXCEPTION_FLT_STACK_CHECK:
+    case EXCEPTION_STACK_OVERFLOW:
+        return true;
+    default:
+        return false;  // breakpoints, debugger and C++ runtime exceptions pass on
+    }
+}
+
+// After a stack overflow the guard page is spent; without a new one the next
+// overflow would end the process without any handler running.
+void RestoreStackGuard()
+{
+    using Reset = int(__cdecl*)();
+    if (HMODULE crt = GetModuleHandleA("msvcrt.dll"))
+        if (auto reset = reinterpret_cast<Reset>(reinterpret_cast<void*>(GetProcAddress(crt, "_resetstkoflw"))))
+            reset();
+}
+
+extern "C" EXCEPTION_DISPOSITION __cdecl OnGuardedException(EXCEPTION_RECORD* record, void* establisher,
+                                                            CONTEXT*, void*)
+{
+    if ((record->ExceptionFlags & (EXCEPTION_UNWINDING | EXCEPTION_EXIT_UNWIND)) != 0)
+        return ExceptionContinueSearch;
+    if (!IsProcessorFault(record->ExceptionCode))
+        return ExceptionContinueSearch;
+    auto* frame = static_cast<GuardFrame*>(establisher);
+    longjmp(frame->jump, static_cast<int>(record->ExceptionCode == EXCEPTION_STACK_OVERFLOW ? 2 : 1));
+}
+
+}  // namespace
+
+bool CallWithFaultGuard(void (*fn)(void*), void* context)
+{
+    if (fn == nullptr)
+        return false;
+    GuardFrame frame;
+    // volatile: read after the jump back.
+    volatile bool completed = false;
+    NT_TIB* tib = ThreadBlock();
+    GuardFrame* const outer = reinterpret_cast<GuardFrame*>(tib->ExceptionList);
+    const int jumped = setjmp(frame.jump);
+    if (jumped == 0) {
+        frame.next = outer;
+        frame.handler = reinterpret_cast<void*>(&OnGuardedException);
+        tib->ExceptionList = reinterpret_cast<EXCEPTION_REGISTRATION_RECORD*>(&frame);
+        try {
+            fn(context);
+        } catch (...) {
+            // An exception passing through must not leave this frame in the
+            // chain after the guard's stack is gone.
+            tib->ExceptionList = reinterpret_cast<EXCEPTION_REGISTRATION_RECORD*>(outer);
+            throw;
+        }
+        completed = true;
+    } else if (jumped == 2) {
+        RestoreStackGuard();
+    }
+    tib->ExceptionList = reinterpret_cast<EXCEPTION_REGISTRATION_RECORD*>(outer);
+    return completed;
+}
+
+}  // namespace nimla::platform

@@ -1,0 +1,45 @@
+#pragma once
+// The few things tests need from the operating system beyond the platform
+// layer: a scratch directory, the environment, a child process to watch or
+// kill. One header, one implementation per OS, so the tests themselves stay
+// the same on both.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace nimla::testing_support {
+
+// A fresh, empty directory under the system's temporary directory, named
+// prefix plus a unique suffix; "" when none could be made.
+std::string MakeTempDirectory(const std::string& prefix);
+
+// Removes a directory and everything in it (read-only entries included).
+void RemoveTree(const std::string& path);
+
+// Sets (or, for UnsetEnv, removes) a variable for this process and its
+// children, where both the C runtime and the platform layer see it.
+void SetEnv(const char* name, const char* value);
+void UnsetEnv(const char* name);
+
+// A started child process.
+struct Child {
+    std::intptr_t id = -1;      // process id (Linux) or process handle (Windows)
+    bool valid() const { return id != -1; }
+};
+
+Child Spawn(const std::string& program, const std::vector<std::string>& args);
+
+// Waits for the child; its exit code, or -1 when it did not exit normally
+// (killed by a signal on Linux).
+int WaitExitCode(Child child);
+
+// Kills the child at once (SIGKILL / TerminateProcess) and reaps it; true when
+// it had not already ended by itself.
+bool KillAndReap(Child child);
+
+// Makes a file read-only or writable again (write bits / the read-only
+// attribute).
+bool SetReadOnly(const std::string& path, bool readOnly);
+
+}  // namespace nimla::testing_support

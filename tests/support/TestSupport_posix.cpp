@@ -1,0 +1,94 @@
+#include "tests/support/TestSupport.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+extern char** environ;
+
+namespace nimla::testing_support {
+
+std::string MakeTempDirectory(const std::string& prefix)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string tmpl = std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") + "/" + prefix + "XXXXXX";
+    if (::mkdtemp(tmpl.data()) == nullptr)
+        return std::string();
+    return tmpl;
+}
+
+void RemoveTree(const std::string& path)
+{
+    if (path.empty())
+        return;
+    std::error_code ec;
+    // Entries made read-only by a test must be removable again.
+    for (auto it = std::filesystem::recursive_directory_iterator(path, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        if (it->is_directory(ec))
+            ::chmod(it->path().c_str(), 0700);
+    ::chmod(path.c_str(), 0700);
+    std::filesystem::remove_all(path, ec);
+}
+
+void SetEnv(const char* name, const char* value)
+{
+    ::setenv(name, value, 1);
+}
+
+void UnsetEnv(const char* name)
+{
+    ::unsetenv(name);
+}
+
+Child Spawn(const std::string& program, const std::vector<std::string>& args)
+{
+    std::vector<std::string> storage;
+    storage.push_back(program);
+    storage.insert(storage.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : storage)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+        return Child{};
+    return Child{pid};
+}
+
+int WaitExitCode(Child child)
+{
+    if (!child.valid())
+        return -1;
+    int status = 0;
+    if (::waitpid(static_cast<pid_t>(child.id), &status, 0) < 0)
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool KillAndReap(Child child)
+{
+    if (!child.valid())
+        return false;
+    ::kill(static_cast<pid_t>(child.id), SIGKILL);
+    int status = 0;
+    if (::waitpid(static_cast<pid_t>(child.id), &status, 0) < 0)
+        return false;
+    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+bool SetReadOnly(const std::string& path, bool readOnly)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    const mode_t mode = readOnly ? (st.st_mode & ~0222) : (st.st_mode | 0200);
+    return ::chmod(path.c_str(), mode & 07777) == 0;
+}
+
+}  // namespace nimla::testing_support

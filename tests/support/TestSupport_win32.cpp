@@ -1,0 +1,140 @@
+#include "tests/support/TestSupport.h"
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace nimla::testing_support {
+
+namespace {
+
+// One argument as the C runtime's command-line parser reads it back.
+std::string Quote(const std::string& arg)
+{
+    if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos)
+        return arg;
+    std::string out = "\"";
+    std::size_t backslashes = 0;
+    for (char c : arg) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        if (c == '"')
+            out.append(backslashes * 2 + 1, '\\');
+        else
+            out.append(backslashes, '\\');
+        backslashes = 0;
+        out += c;
+    }
+    out.append(backslashes * 2, '\\');
+    out += '"';
+    return out;
+}
+
+constexpr UINT kKilledExitCode = 0xDEAD;
+
+}  // namespace
+
+std::string MakeTempDirectory(const std::string& prefix)
+{
+    char temp[MAX_PATH + 1];
+    const DWORD n = GetTempPathA(sizeof temp, temp);
+    if (n == 0 || n >= sizeof temp)
+        return std::string();
+    std::string base(temp, n);
+    if (base.back() != '\\')
+        base += '\\';
+    for (unsigned attempt = 0; attempt < 1000; ++attempt) {
+        const std::string dir = base + prefix + std::to_string(GetCurrentProcessId()) + "-" +
+                                std::to_string(GetTickCount() + attempt);
+        if (CreateDirectoryA(dir.c_str(), nullptr))
+            return dir;
+        if (GetLastError() != ERROR_ALREADY_EXISTS)
+            return std::string();
+    }
+    return std::string();
+}
+
+void RemoveTree(const std::string& path)
+{
+    if (path.empty())
+        return;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(path, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
+        SetFileAttributesA(it->path().string().c_str(), FILE_ATTRIBUTE_NORMAL);
+    std::filesystem::remove_all(path, ec);
+}
+
+// Both copies of the environment: the C runtime's (getenv) and the process's
+// (GetEnvironmentVariable, which children inherit).
+void SetEnv(const char* name, const char* value)
+{
+    _putenv_s(name, value);
+    SetEnvironmentVariableA(name, value);
+}
+
+void UnsetEnv(const char* name)
+{
+    _putenv_s(name, "");
+    SetEnvironmentVariableA(name, nullptr);
+}
+
+Child Spawn(const std::string& program, const std::vector<std::string>& args)
+{
+    std::string native = program;
+    for (char& c : native)
+        if (c == '/')
+            c = '\\';
+    std::string commandLine = Quote(native);
+    for (const std::string& a : args)
+        commandLine += " " + Quote(a);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION info{};
+    if (!CreateProcessA(native.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &info))
+        return Child{};
+    CloseHandle(info.hThread);
+    return Child{reinterpret_cast<std::intptr_t>(info.hProcess)};
+}
+
+int WaitExitCode(Child child)
+{
+    if (!child.valid())
+        return -1;
+    HANDLE process = reinterpret_cast<HANDLE>(child.id);
+    WaitForSingleObject(process, INFINITE);
+    DWORD code = 0;
+    const BOOL ok = GetExitCodeProcess(process, &code);
+    CloseHandle(process);
+    if (!ok || code == kKilledExitCode)
+        return -1;
+    return static_cast<int>(code);
+}
+
+bool KillAndReap(Child child)
+{
+    if (!child.valid())
+        return false;
+    HANDLE process = reinterpret_cast<HANDLE>(child.id);
+    const bool killed = TerminateProcess(process, kKilledExitCode) != 0;
+    WaitForSingleObject(process, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process, &code);
+    CloseHandle(process);
+    return killed && code == kKilledExitCode;
+}
+
+bool SetReadOnly(const std::string& path, bool readOnly)
+{
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return false;
+    const DWORD wanted = readOnly ? (attributes | FILE_ATTRIBUTE_READONLY) : (attributes & ~FILE_ATTRIBUTE_READONLY);
+    return SetFileAttributesA(path.c_str(), wanted) != 0;
+}
+
+}  // namespace nimla::testing_support
