@@ -2,6 +2,12 @@
 # Runs a 32-bit Windows program under Wine, quiet and without any dialog.
 # The prefix is NIMLA_WINEPREFIX (or WINEPREFIX), else a per-user one under
 # the temporary directory, made on first use.
+#
+# The stations run Chinese Windows, whose ANSI code page is 936 (GBK): the
+# profile API, the file names and every "A" call read bytes in that code page.
+# Wine takes its code page from the Unix locale, so the program runs in
+# zh_CN.UTF-8, compiled once into a private directory when the system has no
+# such locale (no root needed).
 set -euo pipefail
 prefix=${NIMLA_WINEPREFIX:-${WINEPREFIX:-${TMPDIR:-/tmp}/nimla-wine-$(id -u)}}
 mkdir -p "$prefix"
@@ -11,4 +17,18 @@ export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 # Console programs need no display; never let Wine try to open one.
 unset DISPLAY WAYLAND_DISPLAY
+
+if ! locale -a 2>/dev/null | grep -qix 'zh_CN\.utf-\?8'; then
+  locales=${NIMLA_WINE_LOCPATH:-$prefix.locale}
+  if [ ! -d "$locales/zh_CN.UTF-8" ]; then
+    # Made beside and renamed into place: tests start side by side.
+    mkdir -p "$locales"
+    work=$(mktemp -d "$locales/.make-XXXXXX")
+    localedef -i zh_CN -f UTF-8 "$work/zh_CN.UTF-8" >/dev/null 2>&1 || true
+    mv -T "$work/zh_CN.UTF-8" "$locales/zh_CN.UTF-8" 2>/dev/null || true
+    rm -rf "$work"
+  fi
+  export LOCPATH=$locales
+fi
+export LC_ALL=zh_CN.UTF-8
 exec wine "$@"

@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Builds the 32-bit Windows core (platform, SysENV, components, devices and
+# their tests) with the i686 mingw cross compiler and runs every test under
+# Wine in a temporary prefix: quiet, headless, wineserver stopped at the end.
+# Installs the cross compiler and 32-bit Wine first when they are missing.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+build=${NIMLA_WIN32_BUILD_DIR:-$root/build-win32}
+
+need_install=0
+command -v i686-w64-mingw32-g++-posix >/dev/null 2>&1 || need_install=1
+command -v i686-w64-mingw32-gcc-posix >/dev/null 2>&1 || need_install=1
+command -v wine >/dev/null 2>&1 || need_install=1
+dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q 'install ok installed' || need_install=1
+[ -d /usr/src/googletest/googletest ] || need_install=1
+# The Chinese locale's sources: Wine runs in code page 936 as the stations do.
+[ -f /usr/share/i18n/locales/zh_CN ] && command -v localedef >/dev/null 2>&1 || need_install=1
+if [ "$need_install" -eq 1 ]; then
+  if [ "$(id -u)" -eq 0 ]; then
+    sudo=()
+  elif command -v sudo >/dev/null 2>&1; then
+    sudo=(sudo)
+  else
+    echo "the Windows build needs the mingw cross compiler and 32-bit Wine; run as root or install sudo" >&2
+    exit 1
+  fi
+  export DEBIAN_FRONTEND=noninteractive
+  if ! dpkg --print-foreign-architectures | grep -qx i386; then
+    "${sudo[@]}" dpkg --add-architecture i386
+  fi
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+    g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix wine wine32 googletest locales
+fi
+
+# A prefix of our own, thrown away at the end; no display, no dialogs.
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/nimla-wine-XXXXXX")
+prefix=$scratch/prefix
+export NIMLA_WINEPREFIX=$prefix NIMLA_WINE_LOCPATH=$scratch/locale
+export WINEPREFIX=$prefix WINEARCH=win32 WINEDEBUG=-all
+unset DISPLAY WAYLAND_DISPLAY
+cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -w >/dev/null 2>&1 || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# The first start makes the prefix; do it once, before the build runs test
+# programs to list their cases and before tests start side by side.
+scripts/wine-run.sh wineboot -i >/dev/null 2>&1 || true
+wineserver -w >/dev/null 2>&1 || true
+
+jobs=$(nproc)
+[ "$jobs" -gt 8 ] && jobs=8
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-w64-mingw32.cmake" \
+  -DNIMLA_BUILD_UI=OFF -DNIMLA_BUILD_BENCH=OFF >/dev/null
+# The core beneath the Qt front end and its tests. The demo station's device
+# stand-ins and bench simulator speak termios to pseudo-terminals and are not
+# part of the Windows build.
+targets=()
+for t in platform_tests sysenv_tests component_tests devices_tests; do
+  if cmake --build "$build" --target help | grep -q "^$t:"; then
+    targets+=("$t")
+  fi
+done
+cmake --build "$build" -j "$jobs" --target "${targets[@]}"
+# gtest_discover_tests stands in a placeholder for every test program that was
+# not built: those are the Linux-only ones.
+ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300 -E '_NOT_BUILT$'
