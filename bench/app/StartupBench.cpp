@@ -1,0 +1,222 @@
+// Start-up of the manager against a bare dialog, as whole processes: the time
+// from starting the program to its window's first finished paint, and the
+// peak resident set size at that moment.
+//
+//   app_startup_bench [rounds]
+//
+// The manager child runs the program's own application object and main
+// window (a placed start on a station of the benchmark's own, offscreen);
+// the bare child is a plain QApplication and QDialog holding one plain Qt
+// widget for each control of the main window's template, with the same
+// texts, so both draw the same CJK glyphs. Rounds alternate the two; medians
+// are compared.
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CalibManagerApp.h"
+#include "bench/app/BenchStation.h"
+#include "mainwindow/DialogTemplate.h"
+#include "mainwindow/NimlaCalibManagerDlg.h"
+#include "ui/Text.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Reports the first paint once it has been drawn, then ends the process at
+// once: teardown is not start-up.
+class FirstPaint : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && !seen_) {
+            seen_ = true;
+            QTimer::singleShot(0, [] {
+                rusage usage{};
+                getrusage(RUSAGE_SELF, &usage);
+                std::printf("painted %ld\n", usage.ru_maxrss);
+                std::fflush(stdout);
+                _exit(0);
+            });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool seen_ = false;
+};
+
+class BenchManagerApp final : public nimla::CalibManagerApp {
+protected:
+    std::unique_ptr<QDialog> CreateMainWindow(std::vector<std::string> gbkArguments) override
+    {
+        auto window = std::make_unique<nimla::CalibManagerDialog>(std::move(gbkArguments));
+        window->installEventFilter(&firstPaint_);
+        return window;
+    }
+    void DeliverStationMessage(QDialog& window, std::uint32_t message, std::intptr_t wParam,
+                               std::intptr_t lParam) override
+    {
+        static_cast<nimla::CalibManagerDialog&>(window).OnStationMessage(message, wParam, lParam);
+    }
+
+private:
+    FirstPaint firstPaint_;
+};
+
+int RunManagerChild(char* argv0)
+{
+    char* args[] = {argv0,         const_cast<char*>("-1"),   const_cast<char*>("0"),
+                    const_cast<char*>("0"),   const_cast<char*>("800"), const_cast<char*>("600"),
+                    const_cast<char*>("3"),   const_cast<char*>("demo"), const_cast<char*>("D01"),
+                    nullptr};
+    BenchManagerApp app;
+    return app.Run(9, args);
+}
+
+int RunBareChild(char* argv0)
+{
+    int argc = 1;
+    char* argv[] = {argv0, nullptr};
+    QApplication app(argc, argv);
+    QDialog dialog;
+    const nimla::DialogTemplate& t = nimla::MainWindowTemplate();
+    dialog.resize(t.cx * 2, t.cy * 2);
+    dialog.setWindowTitle(nimla::ui::fromGbk(t.title));
+    for (const nimla::TemplateControl& c : t.controls) {
+        QWidget* w = nullptr;
+        const QString text = nimla::ui::fromGbk(c.text);
+        if (std::strcmp(c.windowClass, "Button") == 0)
+            w = new QPushButton(text, &dialog);
+        else if (std::strcmp(c.windowClass, "Edit") == 0)
+            w = new QPlainTextEdit(text, &dialog);
+        else
+            w = new QLabel(text, &dialog);
+        w->setGeometry(c.x * 2, c.y * 2, c.cx * 2, c.cy * 2);
+    }
+    FirstPaint firstPaint;
+    dialog.installEventFilter(&firstPaint);
+    return dialog.exec();
+}
+
+struct Sample {
+    double ms = 0;
+    long rssKiB = 0;
+};
+
+// One child from spawn to its report.
+bool Measure(const char* self, const char* mode, Sample* out)
+{
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    char* args[] = {const_cast<char*>(self), const_cast<char*>(mode), nullptr};
+    pid_t pid = 0;
+    const Clock::time_point start = Clock::now();
+    const int spawned = posix_spawn(&pid, self, &actions, nullptr, args, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeFds[1]);
+    if (spawned != 0) {
+        close(pipeFds[0]);
+        return false;
+    }
+    char line[128] = {};
+    std::size_t used = 0;
+    while (used + 1 < sizeof line) {
+        const ssize_t n = read(pipeFds[0], line + used, sizeof line - 1 - used);
+        if (n <= 0)
+            break;
+        used += static_cast<std::size_t>(n);
+        if (std::memchr(line, '\n', used) != nullptr)
+            break;
+    }
+    const Clock::time_point end = Clock::now();
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    long rss = 0;
+    if (std::sscanf(line, "painted %ld", &rss) != 1)
+        return false;
+    out->ms = std::chrono::duration<double, std::milli>(end - start).count();
+    out->rssKiB = rss;
+    return true;
+}
+
+template <typename T>
+T Median(std::vector<T> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "--child-manager") == 0)
+        return RunManagerChild(argv[0]);
+    if (argc > 1 && std::strcmp(argv[1], "--child-bare") == 0)
+        return RunBareChild(argv[0]);
+
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    nimla::bench::BenchStation station(NIMLA_BENCH_COMPONENT,
+                                       {NIMLA_BENCH_SERIAL, NIMLA_BENCH_INVERTER, NIMLA_BENCH_BENCH,
+                                        NIMLA_BENCH_SMOKE_BENCH});
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return 1;
+    self[n] = '\0';
+
+    std::vector<double> managerMs, bareMs;
+    std::vector<long> managerRss, bareRss;
+    Sample s;
+    // One of each first, unmeasured: the file cache is warm for both.
+    if (!Measure(self, "--child-manager", &s) || !Measure(self, "--child-bare", &s)) {
+        std::fprintf(stderr, "startup bench: a child did not report its first paint\n");
+        return 1;
+    }
+    for (int i = 0; i < rounds; ++i) {
+        if (!Measure(self, "--child-manager", &s))
+            return 1;
+        managerMs.push_back(s.ms);
+        managerRss.push_back(s.rssKiB);
+        if (!Measure(self, "--child-bare", &s))
+            return 1;
+        bareMs.push_back(s.ms);
+        bareRss.push_back(s.rssKiB);
+    }
+    const double m = Median(managerMs), b = Median(bareMs);
+    const double mr = Median(managerRss) / 1024.0, br = Median(bareRss) / 1024.0;
+    std::printf("start-up to first paint (%d rounds, %zu template controls, medians)\n", rounds,
+                nimla::MainWindowTemplate().controls.size());
+    std::printf("  manager %8.1f ms   bare dialog %8.1f ms   ratio %.2fx   (target <= 1.15x)\n", m, b, m / b);
+    std::printf("peak RSS at first paint\n");
+    std::printf("  manager %8.1f MiB  bare dialog %8.1f MiB  difference %+.1f MiB   (target <= +8 MiB)\n", mr, br,
+                mr - br);
+    return 0;
+}
