@@ -8,7 +8,7 @@
 
 // A structured-exception frame linked by hand into the thread's chain
 // (fs:[0]) around the call: the compiler offers no __try here, and catch(...)
-// never sees a processor fault. The dispatcher asks the innermost frames
+// never sees a processor fault or another compiler's exception. The dispatcher asks the innermost frames
 // first, so a fault the library handles itself stays the library's, and
 // nested guards each catch what happens inside them. Our handler jumps back
 // to the guard; msvcrt's longjmp unwinds the frames between (their handlers
@@ -31,28 +31,21 @@ NT_TIB* ThreadBlock()
     return reinterpret_cast<NT_TIB*>(NtCurrentTeb());
 }
 
-bool IsProcessorFault(DWORD code)
+// What ends the guarded call. A component built with the platform's own
+// compiler throws its C++ exceptions as structured exceptions (code
+// 0xE06D7363), which no catch of ours can see; like any other exception the
+// component raised and did not handle itself, it would end the process, so
+// it ends only the call. Debugger events pass on.
+bool EndsTheCall(DWORD code)
 {
     switch (code) {
-    case EXCEPTION_ACCESS_VIOLATION:
-    case EXCEPTION_IN_PAGE_ERROR:
-    case EXCEPTION_DATATYPE_MISALIGNMENT:
-    case EXCEPTION_ARRAY_BOUNDS_EXCEEDED:
-    case EXCEPTION_ILLEGAL_INSTRUCTION:
-    case EXCEPTION_PRIV_INSTRUCTION:
-    case EXCEPTION_INT_DIVIDE_BY_ZERO:
-    case EXCEPTION_INT_OVERFLOW:
-    case EXCEPTION_FLT_DIVIDE_BY_ZERO:
-    case EXCEPTION_FLT_INVALID_OPERATION:
-    case EXCEPTION_FLT_OVERFLOW:
-    case EXCEPTION_FLT_UNDERFLOW:
-    case EXCEPTION_FLT_INEXACT_RESULT:
-    case EXCEPTION_FLT_DENORMAL_OPERAND:
-    case EXCEPTION_FLT_STACK_CHECK:
-    case EXCEPTION_STACK_OVERFLOW:
-        return true;
+    case EXCEPTION_BREAKPOINT:
+    case EXCEPTION_SINGLE_STEP:
+    case 0x406D1388u:  // a thread's name, for the debugger
+        return false;
     default:
-        return false;  // breakpoints, debugger and C++ runtime exceptions pass on
+        // 0x4001xxxx: debugger notifications (debug output, thread names).
+        return (code & 0xFFFF0000u) != 0x40010000u;
     }
 }
 
@@ -71,7 +64,7 @@ extern "C" EXCEPTION_DISPOSITION __cdecl OnGuardedException(EXCEPTION_RECORD* re
 {
     if ((record->ExceptionFlags & (EXCEPTION_UNWINDING | EXCEPTION_EXIT_UNWIND)) != 0)
         return ExceptionContinueSearch;
-    if (!IsProcessorFault(record->ExceptionCode))
+    if (!EndsTheCall(record->ExceptionCode))
         return ExceptionContinueSearch;
     auto* frame = static_cast<GuardFrame*>(establisher);
     longjmp(frame->jump, static_cast<int>(record->ExceptionCode == EXCEPTION_STACK_OVERFLOW ? 2 : 1));

@@ -30,5 +30,5 @@ if ! locale -a 2>/dev/null | grep -qix 'zh_CN\.utf-\?8'; then
   fi
   export LOCPATH=$locales
 fi
-export LC_ALL=zh_CN.UTF-8
-exec wine "$@"
+# Through env: the shell itself need not (and may not) know the locale.
+exec env LC_ALL=zh_CN.UTF-8 wine "$@"

@@ -161,6 +161,31 @@ TEST(FaultGuardSeh, AnExceptionPassesThroughAndUnlinksTheFrame)
     EXPECT_EQ(ChainHead(), before);
 }
 
+// A component built with the platform's own compiler throws its C++
+// exceptions as structured exceptions; uncaught, they would end the process
+// just as a fault would. Debug output raises one as well, and is handled by the
+// system: it must not end the call.
+TEST(FaultGuardSeh, ExceptionsTheCalledCodeRaisedEndOnlyTheCall)
+{
+    void* const before = ChainHead();
+    const DWORD raised[] = {0xE06D7363u, 0xE0001234u, static_cast<DWORD>(STATUS_NO_MEMORY)};
+    for (DWORD code : raised) {
+        bool after = false;
+        EXPECT_FALSE(RunGuarded([&] {
+            RaiseException(code, EXCEPTION_NONCONTINUABLE, 0, nullptr);
+            after = true;
+        })) << std::hex << code;
+        EXPECT_FALSE(after);
+        EXPECT_EQ(ChainHead(), before);
+    }
+    bool done = false;
+    EXPECT_TRUE(RunGuarded([&] {
+        OutputDebugStringA("guarded call speaking to the debugger");
+        done = true;
+    }));
+    EXPECT_TRUE(done);
+}
+
 // Outside a guard a fault still ends the process with its code.
 TEST(FaultGuardSehDeathTest, FaultOutsideAnyGuardStillEndsTheProcess)
 {
