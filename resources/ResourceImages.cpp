@@ -1,7 +1,9 @@
 #include "resources/ResourceImages.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
+#include <QHash>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -52,9 +54,7 @@ const IconEntry* FindIcon(int id)
     return nullptr;
 }
 
-}  // namespace
-
-QIcon ResourceIcon(int id)
+QIcon DrawIcon(int id)
 {
     const IconEntry* entry = FindIcon(id);
     if (entry == nullptr)
@@ -77,6 +77,34 @@ QIcon ResourceIcon(int id)
         painter.end();
         icon.addPixmap(pixmap);
     }
+    return icon;
+}
+
+// Drawing an icon from its picture costs about a millisecond, and the button
+// column sets every icon again at each launch (locked, then released): each
+// number is drawn once per run. The pixmaps must go before the application
+// object does, hence the post routine.
+QHash<int, QIcon>& IconCache()
+{
+    static QHash<int, QIcon>* cache = [] {
+        auto* created = new QHash<int, QIcon>();
+        qAddPostRoutine([] { IconCache().clear(); });
+        return created;
+    }();
+    return *cache;
+}
+
+}  // namespace
+
+QIcon ResourceIcon(int id)
+{
+    QHash<int, QIcon>& cache = IconCache();
+    auto found = cache.constFind(id);
+    if (found != cache.constEnd())
+        return *found;
+    QIcon icon = DrawIcon(id);
+    if (!icon.isNull())
+        cache.insert(id, icon);
     return icon;
 }
 
