@@ -1,6 +1,8 @@
 // Launching a calibration function: devices by group, the column locked
 // around the component's own screen, versions, the port log.
 #include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <cstdio>
 
@@ -97,9 +99,13 @@ void CalibManagerDialog::LaunchFunction(std::int32_t function)
     ReleaseDevices(*entry);
 
     if (!portLog.empty()) {
-        logText_ += "\r\n";
-        logText_ += portLog;
-        logBox_->setPlainText(ui::fromGbk(logText_));
+        const std::string appended = "\r\n" + portLog;
+        logText_ += appended;
+        // Only the new piece goes to the widget: setting the whole text again
+        // made every launch slower than the last as the day's log grew.
+        QTextCursor end(logBox_->document());
+        end.movePosition(QTextCursor::End);
+        end.insertText(ui::fromGbk(appended));
     }
 }
 

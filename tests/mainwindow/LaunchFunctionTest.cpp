@@ -1,6 +1,7 @@
 // Launching calibration functions and the bench actions against recording
 // device libraries and components.
 #include <QCoreApplication>
+#include <QPlainTextEdit>
 
 #include <algorithm>
 
@@ -10,6 +11,7 @@
 #include "ui/IconButton.h"
 #include "ui/MyBitmapStatic.h"
 #include "ui/ScrollingCredits.h"
+#include "ui/Text.h"
 
 namespace nimla::test {
 namespace {
@@ -182,6 +184,13 @@ TEST_F(LaunchTest, TwoLaunchesLogTwice)
     window->Button(1003)->click();
     window->Button(1003)->click();
     EXPECT_EQ(window->LogBoxText(), "\r\nCgPort:COM1 BpPort:COM2 \r\nCgPort:COM1 BpPort:COM2 ");
+    // The box itself shows the whole log, as if its text had been set at once.
+    auto* box = qobject_cast<QPlainTextEdit*>(window->Control(1017));
+    ASSERT_NE(box, nullptr);
+    QPlainTextEdit expected;
+    expected.setPlainText(ui::fromGbk(window->LogBoxText()));
+    EXPECT_EQ(box->toPlainText(), expected.toPlainText());
+    EXPECT_TRUE(box->toPlainText().contains(u"CgPort:COM1 BpPort:COM2"));
 }
 
 TEST_F(LaunchTest, AComponentWithoutExtShowSucceeds)
