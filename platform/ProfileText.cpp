@@ -261,6 +261,10 @@ bool ProfileText::SetValue(std::string_view section, std::string_view key, std::
     add += '=';
     add += value;
     add += eol;
+    // A lone CR ending right before a line that starts with LF would read as
+    // one CRLF: the new line would swallow the blank line after it.
+    if (add.back() == '\r' && at < bytes_.size() && bytes_[at] == '\n')
+        add += '\n';
     bytes_.insert(at, add);
     Parse();
     return true;
@@ -268,8 +272,15 @@ bool ProfileText::SetValue(std::string_view section, std::string_view key, std::
 
 void ProfileText::Erase(const std::vector<std::pair<std::size_t, std::size_t>>& ranges)
 {
-    for (auto it = ranges.rbegin(); it != ranges.rend(); ++it)
-        bytes_.erase(it->first, it->second - it->first);
+    for (auto it = ranges.rbegin(); it != ranges.rend(); ++it) {
+        const std::size_t at = it->first;
+        bytes_.erase(at, it->second - at);
+        // Taking lines out may bring a lone CR ending next to a line that
+        // starts with LF, which would read as one CRLF and lose a line; the
+        // line before then ends in CRLF instead (its text is kept).
+        if (at > 0 && at < bytes_.size() && bytes_[at - 1] == '\r' && bytes_[at] == '\n')
+            bytes_.insert(at, 1, '\n');
+    }
     Parse();
 }
 
@@ -310,9 +321,14 @@ bool ProfileText::CanWrite(std::string_view section, const char* key, const char
     auto hasBreak = [](std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; };
     if (hasBreak(section))
         return false;
-    for (std::size_t i = 0; i < section.size(); i += CharWidth(section, i))
+    for (std::size_t i = 0; i < section.size(); i += CharWidth(section, i)) {
         if (section[i] == ']')
             return false;
+        // A name ending in a lead byte would take the header's closing ']'
+        // as its second byte: the header would not read as one.
+        if (IsGbkLeadByte(static_cast<unsigned char>(section[i])) && i + 1 == section.size())
+            return false;
+    }
     if (key != nullptr) {
         const std::string_view k(key);
         const std::string_view t = TrimBlanks(k);
