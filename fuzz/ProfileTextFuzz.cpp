@@ -89,10 +89,13 @@ bool OnlyLinesRemoved(std::string_view before, std::string_view after)
 }
 
 // A line ended by a lone CR that comes to stand in front of a line that is a
-// lone LF (a new line put there, or the lines between them removed) joins it
-// into one CRLF ending, and the blank line is lost. The engine does not guard
-// against that yet; only files that mix lone CR and lone LF endings can meet
-// it, and the line checks leave those out (reads still are checked).
+// lone LF (a new line put there, or the lines between them removed) would
+// join it into one CRLF ending and lose the blank line. The engine keeps the
+// line count there by ending that line in CRLF instead, which changes one
+// ending: the byte-level line checks below cannot tell that apart from a
+// changed line, so they leave files that mix lone CR and lone LF endings out
+// (reads are still checked; tests/platform/ProfileLineEndingTest.cpp holds
+// the exact bytes of those edits).
 bool LoneCrMeetsLf(std::string_view s)
 {
     bool loneCr = false, loneLf = false;
