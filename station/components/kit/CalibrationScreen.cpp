@@ -55,7 +55,8 @@ CalibrationScreen::CalibrationScreen(const QString& title, const ComponentRect& 
     for (const ValueField& f : fields_) {
         auto* name = new QLabel(f.label, this);
         auto* value = new QLabel(QStringLiteral("--"), this);
-        value->setAccessibleName(f.label);
+        // Named by its reading (the toolkit names a label by its text), described by its field.
+        value->setAccessibleDescription(f.label);
         QFont valueFont = value->font();
         valueFont.setPointSize(valueFont.pointSize() + 4);
         value->setFont(valueFont);
@@ -72,13 +73,13 @@ CalibrationScreen::CalibrationScreen(const QString& title, const ComponentRect& 
 
     note_ = new QLabel(this);
     note_->setWordWrap(true);
-    note_->setAccessibleName(QStringLiteral("说明"));
+    note_->setAccessibleDescription(QStringLiteral("说明"));
     layout->addWidget(note_);
     layout->addStretch(1);
 
     status_ = new QLabel(this);
     status_->setWordWrap(true);
-    status_->setAccessibleName(QStringLiteral("状态"));
+    status_->setAccessibleDescription(QStringLiteral("状态"));
     layout->addWidget(status_);
 
     actions_ = new QHBoxLayout();

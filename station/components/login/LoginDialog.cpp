@@ -37,7 +37,7 @@ LoginDialog::LoginDialog(std::string operatorFile)
     layout->addLayout(form);
 
     message_ = new QLabel(this);
-    message_->setAccessibleName(QStringLiteral("提示"));
+    message_->setAccessibleDescription(QStringLiteral("提示"));
     message_->setStyleSheet(QStringLiteral("color: #b00000;"));
     layout->addWidget(message_);
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 
@@ -43,14 +44,26 @@ inline QApplication& App()
     return *QtApplicationEnvironment::app_;
 }
 
-inline void Script(std::vector<std::function<bool()>> steps)
+// A step that never comes true must fail the test, not leave a modal window
+// waiting for ever: past the deadline the script closes whatever window is up.
+inline void Script(std::vector<std::function<bool()>> steps, int deadlineMs = 60000)
 {
     auto shared = std::make_shared<std::vector<std::function<bool()>>>(std::move(steps));
     auto next = std::make_shared<std::size_t>(0);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
     auto* timer = new QTimer(&App());
-    QObject::connect(timer, &QTimer::timeout, timer, [shared, next, timer] {
+    QObject::connect(timer, &QTimer::timeout, timer, [shared, next, timer, clock, deadlineMs] {
         if (*next >= shared->size()) {
             timer->deleteLater();
+            return;
+        }
+        if (clock->elapsed() > deadlineMs) {
+            ADD_FAILURE() << "screen script stuck at step " << *next + 1 << " of " << shared->size();
+            if (QWidget* w = QApplication::activeModalWidget())
+                w->close();
+            else
+                timer->deleteLater();
             return;
         }
         if ((*shared)[*next]())
@@ -64,7 +77,8 @@ inline QWidget* Modal()
     return QApplication::activeModalWidget();
 }
 
-// The child of the modal window with that accessible name, or nullptr.
+// The child of the modal window with that accessible name (or, for a label
+// named by its text, that description), or nullptr.
 template <typename T>
 T* Child(const QString& accessibleName)
 {
@@ -72,7 +86,7 @@ T* Child(const QString& accessibleName)
     if (w == nullptr)
         return nullptr;
     for (T* c : w->findChildren<T*>())
-        if (c->accessibleName() == accessibleName)
+        if (c->accessibleName() == accessibleName || c->accessibleDescription() == accessibleName)
             return c;
     return nullptr;
 }
