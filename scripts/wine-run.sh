@@ -31,4 +31,16 @@ if ! locale -a 2>/dev/null | grep -qix 'zh_CN\.utf-\?8'; then
   export LOCPATH=$locales
 fi
 # Through env: the shell itself need not (and may not) know the locale.
-exec env LC_ALL=zh_CN.UTF-8 wine "$@"
+#
+# A Windows program's own faults come back from Wine as exit codes
+# (0xC0000005 gives 5), never as a signal. A signal means the emulator's own
+# process died; now and then it does so at process exit under heavy parallel
+# load. Such a run proves nothing either way: it is run once more, and said so.
+status=0
+env LC_ALL=zh_CN.UTF-8 wine "$@" || status=$?
+if [ "$status" -gt 128 ] && [ "$status" -lt 160 ]; then
+  echo "wine-run: the emulator died with signal $((status - 128)); running again" >&2
+  status=0
+  env LC_ALL=zh_CN.UTF-8 wine "$@" || status=$?
+fi
+exit "$status"

@@ -28,7 +28,18 @@ struct Child {
     bool valid() const { return id != -1; }
 };
 
-Child Spawn(const std::string& program, const std::vector<std::string>& args);
+// stderrFile: when not empty, the child's standard error goes to that file
+// (created or truncated).
+Child Spawn(const std::string& program, const std::vector<std::string>& args,
+            const std::string& stderrFile = std::string());
+
+// How a child ended: normally with the low byte of its exit code (what a
+// Linux wait status keeps: exit(-1) gives 255 on both systems), or not.
+struct ExitStatus {
+    bool exited = false;
+    int code = -1;
+};
+ExitStatus WaitExit(Child child);
 
 // Waits for the child; its exit code, or -1 when it did not exit normally
 // (killed by a signal on Linux).

@@ -1,5 +1,6 @@
 #include "tests/support/TestSupport.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -46,7 +47,7 @@ void UnsetEnv(const char* name)
     ::unsetenv(name);
 }
 
-Child Spawn(const std::string& program, const std::vector<std::string>& args)
+Child Spawn(const std::string& program, const std::vector<std::string>& args, const std::string& stderrFile)
 {
     std::vector<std::string> storage;
     storage.push_back(program);
@@ -55,10 +56,28 @@ Child Spawn(const std::string& program, const std::vector<std::string>& args)
     for (std::string& a : storage)
         argv.push_back(a.data());
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!stderrFile.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, stderrFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = -1;
-    if (::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+    const int rc = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0)
         return Child{};
     return Child{pid};
+}
+
+ExitStatus WaitExit(Child child)
+{
+    if (!child.valid())
+        return {};
+    int status = 0;
+    if (::waitpid(static_cast<pid_t>(child.id), &status, 0) < 0)
+        return {};
+    if (!WIFEXITED(status))
+        return {};
+    return {true, WEXITSTATUS(status)};
 }
 
 int WaitExitCode(Child child)

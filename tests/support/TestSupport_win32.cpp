@@ -82,7 +82,7 @@ void UnsetEnv(const char* name)
     SetEnvironmentVariableA(name, nullptr);
 }
 
-Child Spawn(const std::string& program, const std::vector<std::string>& args)
+Child Spawn(const std::string& program, const std::vector<std::string>& args, const std::string& stderrFile)
 {
     std::string native = program;
     for (char& c : native)
@@ -93,9 +93,24 @@ Child Spawn(const std::string& program, const std::vector<std::string>& args)
         commandLine += " " + Quote(a);
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
+    HANDLE errors = INVALID_HANDLE_VALUE;
+    if (!stderrFile.empty()) {
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        errors = CreateFileA(stderrFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (errors == INVALID_HANDLE_VALUE)
+            return Child{};
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+        startup.hStdError = errors;
+    }
     PROCESS_INFORMATION info{};
-    if (!CreateProcessA(native.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                        &startup, &info))
+    const BOOL started = CreateProcessA(native.c_str(), commandLine.data(), nullptr, nullptr,
+                                        errors != INVALID_HANDLE_VALUE, 0, nullptr, nullptr, &startup, &info);
+    if (errors != INVALID_HANDLE_VALUE)
+        CloseHandle(errors);
+    if (!started)
         return Child{};
     CloseHandle(info.hThread);
     return Child{reinterpret_cast<std::intptr_t>(info.hProcess)};
@@ -113,6 +128,21 @@ int WaitExitCode(Child child)
     if (!ok || code == kKilledExitCode)
         return -1;
     return static_cast<int>(code);
+}
+
+ExitStatus WaitExit(Child child)
+{
+    if (!child.valid())
+        return {};
+    HANDLE process = reinterpret_cast<HANDLE>(child.id);
+    WaitForSingleObject(process, INFINITE);
+    DWORD code = 0;
+    const BOOL ok = GetExitCodeProcess(process, &code);
+    CloseHandle(process);
+    // Killed, or ended by an unhandled exception (codes 0xC...): not a normal exit.
+    if (!ok || code == kKilledExitCode || (code & 0xF0000000u) == 0xC0000000u)
+        return {};
+    return {true, static_cast<int>(code & 0xFF)};
 }
 
 bool KillAndReap(Child child)

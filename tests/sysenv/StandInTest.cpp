@@ -26,7 +26,7 @@ protected:
     void LoadWith(const std::string& stationFileText)
     {
         const std::string path = dir.Write("station.ini", stationFileText);
-        setenv("NIMLA_STATION_FILE", path.c_str(), 1);
+        testing_support::SetEnv("NIMLA_STATION_FILE", path.c_str());
         UseSystemDir(NIMLA_SYSENV_STANDIN_DIR);
         ASSERT_EQ(lib.Load(1), 1);
     }
@@ -113,7 +113,7 @@ TEST_F(StandInTest, StationFileDefaultsToStationIniInTheSystemDirectory)
     TempDir system;
     std::filesystem::copy_file(std::string(NIMLA_SYSENV_STANDIN_DIR) + "/SysENV.dll", system.File("SysENV.dll"));
     system.Write("station.ini", "[SysEnv]\ncomponentDir=/from/system/dir\n");
-    unsetenv("NIMLA_STATION_FILE");
+    testing_support::UnsetEnv("NIMLA_STATION_FILE");
     UseSystemDir(system.Path());
     ASSERT_EQ(lib.Load(1), 1);
     GuardedRecord guarded;
@@ -148,7 +148,7 @@ TEST_F(StandInTest, BadStationFilesLeaveAWellFormedRecord)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = c.writeFile ? dir.Write("bad.ini", c.text) : dir.File("absent.ini");
-        setenv("NIMLA_STATION_FILE", path.c_str(), 1);
+        testing_support::SetEnv("NIMLA_STATION_FILE", path.c_str());
         UseSystemDir(NIMLA_SYSENV_STANDIN_DIR);
         ASSERT_EQ(lib.Load(1), 1);
 

@@ -19,7 +19,7 @@ protected:
     void SetUp() override
     {
         const std::string path = dir.Write("station.ini", "[Parameters]\nTorque=130005\nPlain=42\n");
-        setenv("NIMLA_STATION_FILE", path.c_str(), 1);
+        testing_support::SetEnv("NIMLA_STATION_FILE", path.c_str());
         UseSystemDir(NIMLA_SYSENV_STANDIN_DIR);
         ASSERT_EQ(lib.Load(1), 1);
     }

@@ -1,10 +1,6 @@
 // The binding against real libraries: every cut point of the name list, the
 // variant's file, the system directory, Unload, and a process that ends
 // because the library cannot be loaded.
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <array>
 #include <cstring>
 #include <filesystem>
@@ -16,7 +12,6 @@
 #include "platform/Gbk.h"
 #include "tests/sysenv/SysEnvTestSupport.h"
 
-extern char** environ;
 
 namespace nimla::testing {
 namespace {
@@ -238,37 +233,25 @@ TEST_F(SysEnvTest, UnusableSystemDirectoryGivesMinus1000AndKeepsState)
     control.SetTarget(nullptr);
 }
 
-// Runs the failure child with NIMLA_SYSTEM_DIR = dir; returns its wait status
+// Runs the failure child with NIMLA_SYSTEM_DIR = dir; returns how it ended
 // and what it wrote to stderr.
-int RunChild(const std::string& dir, std::vector<std::string> args, std::string* stderrText)
+testing_support::ExitStatus RunChild(const std::string& dir, std::vector<std::string> args,
+                                     std::string* stderrText)
 {
     TempDir out;
     const std::string errPath = out.File("stderr.txt");
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e)
-        if (std::strncmp(*e, "NIMLA_SYSTEM_DIR=", 17) != 0)
-            env.emplace_back(*e);
-    env.push_back("NIMLA_SYSTEM_DIR=" + dir);
-    std::vector<char*> envp;
-    for (auto& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    args.insert(args.begin(), NIMLA_SYSENV_CHILD);
-    std::vector<char*> argv;
-    for (auto& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = 0;
-    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0)
-        return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
+    // The child inherits the setting; this process gets its own back after.
+    const char* old = std::getenv("NIMLA_SYSTEM_DIR");
+    const std::string saved = old != nullptr ? old : "";
+    testing_support::SetEnv("NIMLA_SYSTEM_DIR", dir.c_str());
+    const testing_support::Child child = testing_support::Spawn(NIMLA_SYSENV_CHILD, args, errPath);
+    if (old != nullptr)
+        testing_support::SetEnv("NIMLA_SYSTEM_DIR", saved.c_str());
+    else
+        testing_support::UnsetEnv("NIMLA_SYSTEM_DIR");
+    if (!child.valid())
+        return {};
+    const testing_support::ExitStatus status = testing_support::WaitExit(child);
     std::ifstream in(errPath, std::ios::binary);
     *stderrText = std::string(std::istreambuf_iterator<char>(in), {});
     return status;
@@ -289,9 +272,9 @@ TEST(SysEnvLoadFailure, ReportsTheMessageAndEndsWithExitCodeMinus1)
         SCOPED_TRACE(dir);
         TempDir out;
         std::string err;
-        const int status = RunChild(dir, {"record", out.File("message.txt")}, &err);
-        ASSERT_TRUE(WIFEXITED(status)) << status;
-        EXPECT_EQ(WEXITSTATUS(status), 255);  // exit(-1)
+        const testing_support::ExitStatus status = RunChild(dir, {"record", out.File("message.txt")}, &err);
+        ASSERT_TRUE(status.exited);
+        EXPECT_EQ(status.code, 255);  // exit(-1)
         EXPECT_EQ(ReadAll(out.File("message.txt")), std::string("系统库不存在或者版本错误!"));
     }
 }
@@ -300,9 +283,9 @@ TEST(SysEnvLoadFailure, DefaultReporterWritesUtf8ToStderr)
 {
     TempDir empty;
     std::string err;
-    const int status = RunChild(empty.Path(), {"default"}, &err);
-    ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 255);
+    const testing_support::ExitStatus status = RunChild(empty.Path(), {"default"}, &err);
+    ASSERT_TRUE(status.exited);
+    EXPECT_EQ(status.code, 255);
     EXPECT_NE(err.find(platform::GbkToUtf8("系统库不存在或者版本错误!")), std::string::npos) << err;
 }
 

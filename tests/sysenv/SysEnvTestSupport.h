@@ -11,6 +11,7 @@
 
 #include "platform/DynamicLibrary.h"
 #include "sysenv/SysEnvLibrary.h"
+#include "tests/support/TestSupport.h"
 
 namespace nimla::testing {
 
@@ -20,16 +21,8 @@ inline std::string FullDir() { return FixtureDir("full"); }
 
 class TempDir {
 public:
-    TempDir()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "sysenv-test-XXXXXX").string();
-        path_ = mkdtemp(pattern.data());
-    }
-    ~TempDir()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
+    TempDir() : path_(testing_support::MakeTempDirectory("sysenv-test-")) {}
+    ~TempDir() { testing_support::RemoveTree(path_); }
     const std::string& Path() const { return path_; }
     std::string File(const std::string& name) const { return path_ + "/" + name; }
     std::string Write(const std::string& name, const std::string& bytes) const
@@ -48,12 +41,12 @@ class SysEnvTest : public ::testing::Test {
 protected:
     SysEnvLibrary& lib = SysEnvLibrary::Instance();
 
-    void UseSystemDir(const std::string& dir) { setenv("NIMLA_SYSTEM_DIR", dir.c_str(), 1); }
+    void UseSystemDir(const std::string& dir) { testing_support::SetEnv("NIMLA_SYSTEM_DIR", dir.c_str()); }
     void TearDown() override
     {
         lib.Unload();
-        unsetenv("NIMLA_SYSTEM_DIR");
-        unsetenv("NIMLA_STATION_FILE");
+        testing_support::UnsetEnv("NIMLA_SYSTEM_DIR");
+        testing_support::UnsetEnv("NIMLA_STATION_FILE");
     }
 };
 
