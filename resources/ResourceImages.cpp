@@ -4,6 +4,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
+#include <QIconEngine>
+#include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -54,6 +56,57 @@ const IconEntry* FindIcon(int id)
     return nullptr;
 }
 
+// Draws its picture only when a size is first asked for (the button column
+// shows every icon at one size; the window icon is asked for a few), and keeps
+// each drawn size. A disabled icon is the same picture in grey, half faded.
+class PictureIconEngine : public QIconEngine {
+public:
+    explicit PictureIconEngine(QByteArray svg) : svg_(std::move(svg)) {}
+
+    QIconEngine* clone() const override { return new PictureIconEngine(*this); }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        painter->drawPixmap(rect, pixmap(rect.size(), mode, state));
+    }
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override
+    {
+        if (size.isEmpty())
+            return QPixmap();
+        const bool grey = mode == QIcon::Disabled;
+        const QString key = QStringLiteral("%1x%2%3").arg(size.width()).arg(size.height()).arg(grey ? u"d" : u"");
+        auto found = drawn_.constFind(key);
+        if (found != drawn_.constEnd())
+            return *found;
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QSvgRenderer renderer(svg_);
+        QPainter painter(&image);
+        renderer.render(&painter);
+        painter.end();
+        if (grey) {
+            image = image.convertToFormat(QImage::Format_ARGB32);
+            for (int y = 0; y < image.height(); ++y) {
+                auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+                for (int x = 0; x < image.width(); ++x) {
+                    const int g = qGray(line[x]);
+                    line[x] = qRgba(g, g, g, qAlpha(line[x]) / 2);
+                }
+            }
+        }
+        const QPixmap result = QPixmap::fromImage(image);
+        drawn_.insert(key, result);
+        return result;
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
+
+private:
+    QByteArray svg_;
+    QHash<QString, QPixmap> drawn_;
+};
+
 QIcon DrawIcon(int id)
 {
     const IconEntry* entry = FindIcon(id);
@@ -65,24 +118,13 @@ QIcon DrawIcon(int id)
     QByteArray svg = file.readAll();
     if (entry->hover)
         svg.replace(kNormalColour, kHoverColour);
-    QSvgRenderer renderer(svg);
-    if (!renderer.isValid())
+    if (!QSvgRenderer(svg).isValid())
         return QIcon();
-    QIcon icon;
-    for (int side : {16, 24, 32, 48, 64}) {
-        QPixmap pixmap(side, side);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        renderer.render(&painter);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+    return QIcon(new PictureIconEngine(std::move(svg)));
 }
 
-// Drawing an icon from its picture costs about a millisecond, and the button
-// column sets every icon again at each launch (locked, then released): each
-// number is drawn once per run. The pixmaps must go before the application
+// The button column sets every icon again at each launch (locked, then
+// released): each number gets one engine per run, which keeps what it drew. The pixmaps must go before the application
 // object does, hence the post routine.
 QHash<int, QIcon>& IconCache()
 {
@@ -92,6 +134,36 @@ QHash<int, QIcon>& IconCache()
         return created;
     }();
     return *cache;
+}
+
+// The background is a plain 24-bit bottom-up bitmap with the 40-byte header
+// (the build's generator writes it so). Decoding that form here keeps the
+// toolkit's image reader, which opens every image plugin it has before it
+// reads even a BMP, out of start-up. Any other form: a null image.
+QImage DecodeBottomUpBmp24(const QByteArray& bytes)
+{
+    auto u16 = [&](int at) { return static_cast<quint16>(static_cast<quint8>(bytes[at]) | static_cast<quint8>(bytes[at + 1]) << 8); };
+    auto u32 = [&](int at) { return static_cast<quint32>(u16(at)) | static_cast<quint32>(u16(at + 2)) << 16; };
+    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M' || u32(14) != 40 || u16(26) != 1 || u16(28) != 24 ||
+        u32(30) != 0)
+        return QImage();
+    const qint64 width = static_cast<qint32>(u32(18));
+    const qint64 height = static_cast<qint32>(u32(22));
+    const qint64 offset = u32(10);
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192)
+        return QImage();
+    const qint64 stride = (width * 3 + 3) / 4 * 4;
+    if (offset < 54 || offset + stride * height > bytes.size())
+        return QImage();
+    QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
+    for (qint64 y = 0; y < height; ++y) {
+        const char* row = bytes.constData() + offset + (height - 1 - y) * stride;
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(y)));
+        for (qint64 x = 0; x < width; ++x)
+            out[x] = qRgb(static_cast<quint8>(row[3 * x + 2]), static_cast<quint8>(row[3 * x + 1]),
+                          static_cast<quint8>(row[3 * x]));
+    }
+    return image;
 }
 
 }  // namespace
@@ -112,7 +184,16 @@ QPixmap ResourceBitmap(int id)
 {
     if (id != kBackgroundBitmap)
         return QPixmap();
-    return QPixmap(QStringLiteral(":/nimla/bitmaps/159.bmp"));
+    QFile file(QStringLiteral(":/nimla/bitmaps/159.bmp"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QPixmap();
+    const QByteArray bytes = file.readAll();
+    const QImage image = DecodeBottomUpBmp24(bytes);
+    if (!image.isNull())
+        return QPixmap::fromImage(image);
+    QPixmap pixmap;
+    pixmap.loadFromData(bytes, "BMP");
+    return pixmap;
 }
 
 }  // namespace nimla::ui

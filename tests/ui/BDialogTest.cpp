@@ -114,6 +114,11 @@ TEST(Resources, BackgroundBitmapIs550By345With24BitsPerPixel)
     EXPECT_EQ(static_cast<unsigned char>(bytes[28]), 24);  // bits per pixel
     const QPixmap bitmap = ResourceBitmap(kBackgroundBitmap);
     EXPECT_EQ(bitmap.size(), QSize(550, 345));
+    // Pixel for pixel what the toolkit's own BMP reader makes of the bytes:
+    // no rows flipped, no channels swapped.
+    const QImage reference = QImage::fromData(bytes, "BMP").convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(reference.isNull());
+    EXPECT_EQ(bitmap.toImage().convertToFormat(QImage::Format_RGB32), reference);
     EXPECT_TRUE(ResourceBitmap(158).isNull());
 }
 
