@@ -4,15 +4,18 @@
 // <windows.h> maps the name of the system's own win.ini writer onto ours.
 #undef WriteProfileString
 
+#include <cstring>
 #include <string>
 
 #include "platform/ProfileText.h"
 
 // The station platform's own profile API does the work here; the checks
-// before it are the system's contract, which the API does not keep on its
+// around it are the system's contract, which the API does not keep on its
 // own: a null or empty file name would read and write the Windows directory's
-// win.ini, a relative one would land in the Windows directory, and a name or
-// value holding a line break or a bracket would silently make other keys.
+// win.ini, a relative one would land in the Windows directory, a name or
+// value holding a line break or a bracket would silently make other keys, a
+// read-only file must stay unchanged whoever runs us, and a list must end in
+// two zeros whatever the API wrote after it.
 
 namespace nimla::platform {
 
@@ -37,6 +40,54 @@ bool IsDirectory(const std::string& path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+bool IsReadOnlyFile(const std::string& path)
+{
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+// The API writes a line only up to its first NUL byte: the rest of every
+// such line in the file would be lost by any write. Such a file is left as it
+// is.
+bool HoldsNulByte(const std::string& path)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    bool found = false;
+    char chunk[16384];
+    DWORD got = 0;
+    while (!found && ReadFile(file, chunk, sizeof chunk, &got, nullptr) && got > 0)
+        for (DWORD i = 0; i < got && !found; ++i)
+            found = chunk[i] == '\0';
+    CloseHandle(file);
+    return found;
+}
+
+// The API's strings are counted in 16-bit lengths: a value of 32767 bytes or
+// more is not stored (and has brought the API down).
+constexpr std::size_t kLongestValue = 32766;
+
+// A list always ends in two zeros, also when it is empty or cut by the
+// buffer: a caller walks it up to the empty name and must find that inside
+// the buffer. A whole list has its last name's zero at out[length - 1] and
+// the final one at out[length]; a cut list returns size - 2, its cut name's
+// zero at out[length] and the final one belongs at out[length + 1].
+std::uint32_t TerminateList(char* out, std::uint32_t size, std::uint32_t length)
+{
+    if (size == 1) {
+        out[0] = '\0';
+    } else if (length == 0) {
+        out[0] = '\0';
+        out[1] = '\0';
+    } else if (length + 2 == size && out[length - 1] != '\0') {
+        out[length] = '\0';
+        out[length + 1] = '\0';
+    }
+    return length;
+}
+
 }  // namespace
 
 std::uint32_t ReadProfileString(const char* section, const char* key, const char* defaultValue,
@@ -51,6 +102,12 @@ std::uint32_t ReadProfileString(const char* section, const char* key, const char
             return ProfileText::CopyList({}, out, size);
         const std::string_view d = defaultValue == nullptr ? std::string_view{} : std::string_view(defaultValue);
         return ProfileText::CopyValue(ProfileText::TrimTrailingBlanks(d), out, size);
+    }
+    if (section == nullptr || key == nullptr) {
+        // Lists never take the default (the API gives a missing section's
+        // list as the default text).
+        const DWORD n = GetPrivateProfileStringA(section, key, "", out, size, path.c_str());
+        return TerminateList(out, size, n);
     }
     return GetPrivateProfileStringA(section, key, defaultValue, out, size, path.c_str());
 }
@@ -71,7 +128,9 @@ bool WriteProfileString(const char* section, const char* key, const char* value,
     if (!ProfileText::CanWrite(section, key, value))
         return false;
     const std::string path = AbsolutePath(file);
-    if (path.empty() || IsDirectory(path))
+    if (value != nullptr && std::strlen(value) > kLongestValue)
+        return false;
+    if (path.empty() || IsDirectory(path) || IsReadOnlyFile(path) || HoldsNulByte(path))
         return false;
     return WritePrivateProfileStringA(section, key, value, path.c_str()) != 0;
 }

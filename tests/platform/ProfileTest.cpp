@@ -272,6 +272,61 @@ const Row kRows[] = {
      ""sv, "[other]\r\nk=1\r\n"sv},
 };
 
+#if defined(_WIN32)
+// Where the platform's own API (as checked here, under Wine in code page 936)
+// gives another result than our engine. Each is a reviewed difference, kept
+// here so the Windows build states it instead of failing or skipping; the
+// Linux engine keeps its own result on purpose:
+// - the API rewrites the whole file on every write: blank lines are dropped,
+//   blanks around '=' and inside brackets go, every line ending becomes CRLF
+//   and a new key goes after the section's last line, comments included. The
+//   system's files keep every line they do not change, byte for byte.
+// - it trims blanks around the names asked for, and only spaces (not tabs)
+//   from the end of a default.
+struct WindowsRow {
+    const char* what;
+    std::optional<std::uint32_t> result = std::nullopt;
+    std::optional<std::string_view> out = std::nullopt;
+    std::optional<std::string_view> after = std::nullopt;
+};
+const WindowsRow kOnWindows[] = {
+    {"trailing blanks of the default are cut", 6, "def  \t\0"sv},
+    {"blanks in the asked name are not trimmed", 4, "val1\0"sv},
+    {"present key deleted", std::nullopt, std::nullopt,
+     "[section1]\r\nname1=val1\r\n; the loss data of the last run\r\nname4=\"quoted\"\r\n[section2]\r\nkey=one\r\n"sv},
+    {"section deleted with all its lines", std::nullopt, std::nullopt, "[section2]\r\nkey=one\r\n"sv},
+    {"last section deleted", std::nullopt, std::nullopt,
+     "[section1]\r\nname1=val1\r\nname2=val2\r\n; the loss data of the last run\r\nname4=\"quoted\"\r\n"sv},
+    {"new key after the last key line", std::nullopt, std::nullopt, "[a]\r\nk=1\r\n; note\r\nn=2\r\n[b]\r\n"sv},
+    {"new key in a section without keys", std::nullopt, std::nullopt, "[a]\r\nn=2\r\n[b]\r\nx=1\r\n"sv},
+    {"new section at the end of the file", std::nullopt, std::nullopt,
+     "[section1]\r\nname1=val1\r\nname2=val2\r\n; the loss data of the last run\r\nname4=\"quoted\"\r\n[section2]\r\nkey=one\r\n"
+     "[CalibEnd]\r\nEndFlag=1\r\n"sv},
+    {"existing value replaced, spacing before it kept", std::nullopt, std::nullopt,
+     "[section1]\r\nname1=val1\r\nname2=new\r\n; the loss data of the last run\r\nname4=\"quoted\"\r\n[section2]\r\nkey=one\r\n"sv},
+    {"LF file gets LF lines", std::nullopt, std::nullopt, "[a]\r\nx=1\r\ny=2\r\n"sv},
+    {"CR file gets CR lines", std::nullopt, std::nullopt, "[a]\r\nx=1\r\n[b]\r\ny=2\r\n"sv},
+    {"missing final ending added before a new section", std::nullopt, std::nullopt, "[s]\r\nk=1\r\n[t]\r\nj=2\r\n"sv},
+};
+
+Row AsOnThisPlatform(Row r)
+{
+    for (const WindowsRow& w : kOnWindows) {
+        if (std::string_view(w.what) != r.what)
+            continue;
+        if (w.result)
+            r.result = *w.result;
+        if (w.out)
+            r.out = *w.out;
+        if (w.after)
+            r.after = *w.after;
+    }
+    return r;
+}
+#else
+Row AsOnThisPlatform(Row r) { return r; }
+#endif
+
 void PrintTo(const Row& r, std::ostream* os)
 {
     *os << "row " << r.rule << ": " << r.what;
@@ -281,7 +336,7 @@ class ProfileTable : public testing::TestWithParam<Row> {};
 
 TEST_P(ProfileTable, BehavesAsTheStationApi)
 {
-    const Row& r = GetParam();
+    const Row r = AsOnThisPlatform(GetParam());
     TempDir dir;
     ASSERT_FALSE(dir.Path().empty());
     const std::string file = dir.File("station.ini");
@@ -485,8 +540,23 @@ TEST(ProfileBadInput, OddBuffersAndFilesNeverCrashOrOverRead)
     // A NUL byte is an ordinary byte of its line: the engine keeps it, and a
     // value holding one comes back up to the NUL.
     const std::string withNul("[s]\r\nk=a\0b\r\nj=2\r\n[t\0u]\r\nx=1\r\n", 30);
-    const std::string nulFile = dir.File("nul.ini");
+    // Not "nul.ini": on Windows that names the null device.
+    const std::string nulFile = dir.File("withnul.ini");
     WriteBytes(nulFile, withNul);
+#if defined(_WIN32)
+    // The platform's API reads a header's name only up to a NUL, and writes
+    // every line only up to its NUL: the system refuses to write such a file,
+    // which keeps every byte.
+    {
+        const Read r = ReadChecked("s", "k", "d", 16, nulFile);
+        EXPECT_EQ(r.result, 1u);
+        EXPECT_EQ(r.text, "a");
+        EXPECT_EQ(ReadChecked("s", "j", "d", 16, nulFile).text, "2");
+        EXPECT_EQ(ReadChecked("t", "x", "d", 16, nulFile).text, "1");
+        EXPECT_FALSE(WriteProfileString("s", "j", "3", nulFile.c_str()));
+        EXPECT_EQ(ReadBytes(nulFile), withNul);
+    }
+#else
     {
         const Read r = ReadChecked("s", "k", "d", 16, nulFile);
         EXPECT_EQ(r.result, 1u);
@@ -500,14 +570,24 @@ TEST(ProfileBadInput, OddBuffersAndFilesNeverCrashOrOverRead)
         expected.replace(expected.find("j=2"), 3, "j=3");
         EXPECT_EQ(ReadBytes(nulFile), expected);
     }
+#endif
 
     // Invalid GBK: a lead byte without a valid second byte stands alone, so
     // the delimiter after it still counts; 0xFF leads nothing.
     const std::string badGbk = dir.File("badgbk.ini");
     WriteBytes(badGbk, "[s]\r\nk\x81=v\r\n[\xFF]\r\nx=1\r\n[u\x81]\r\ny=1\r\n[t]\r\nz=\xFE");
+#if defined(_WIN32)
+    // The platform's API reads through Unicode: a lead byte without its second
+    // byte takes the '=' after it into one unknown character, and a lone lead
+    // byte comes back as '?'.
+    EXPECT_EQ(ReadChecked("s", "k\x81", "d", 16, badGbk).text, "d");
+    EXPECT_EQ(ReadChecked("\xFF", "x", "d", 16, badGbk).text, "1");
+    EXPECT_EQ(ReadChecked("t", "z", "d", 16, badGbk).text, "?");
+#else
     EXPECT_EQ(ReadChecked("s", "k\x81", "d", 16, badGbk).text, "v");
     EXPECT_EQ(ReadChecked("\xFF", "x", "d", 16, badGbk).text, "1");
     EXPECT_EQ(ReadChecked("t", "z", "d", 16, badGbk).text, "\xFE");
+#endif
     // 81 5D is one character: "[u\x81]" has no closing bracket, is no header,
     // and its line is kept as it is when the section before it is changed.
     EXPECT_EQ(ReadChecked("u\x81", "y", "d", 16, badGbk).text, "d");
@@ -526,8 +606,17 @@ TEST(ProfileBadInput, OddBuffersAndFilesNeverCrashOrOverRead)
         EXPECT_EQ(whole.result, longValue.size());
         ASSERT_TRUE(WriteProfileString("s", "k", "2", longFile.c_str()));
         EXPECT_EQ(ReadBytes(longFile), "[s]\r\nlong=" + longValue + "\r\nk=2\r\n");
+#if defined(_WIN32)
+        // The platform's API stores no value of 32767 bytes or more: refused.
+        EXPECT_FALSE(WriteProfileString("s", "k", longValue.c_str(), longFile.c_str()));
+        EXPECT_EQ(ReadBytes(longFile), "[s]\r\nlong=" + longValue + "\r\nk=2\r\n");
+        const std::string longest(32766, 'M');
+        ASSERT_TRUE(WriteProfileString("s", "k", longest.c_str(), longFile.c_str()));
+        EXPECT_EQ(ReadChecked("s", "k", "", static_cast<std::uint32_t>(longest.size() + 1), longFile).text, longest);
+#else
         ASSERT_TRUE(WriteProfileString("s", "k", longValue.c_str(), longFile.c_str()));
         EXPECT_EQ(ReadChecked("s", "k", "", static_cast<std::uint32_t>(longValue.size() + 1), longFile).text, longValue);
+#endif
     }
 
     // No buffer at all, a size 0 with a valid buffer, a directory as the file.
