@@ -38,7 +38,8 @@ TEST(RecordLayout, ImagesWrittenByOutsideLibrariesReadBackFieldByField)
     std::memcpy(&record, login, sizeof login);
     EXPECT_STREQ(record.operatorName, "张三");
     EXPECT_STREQ(record.operatorTag, "OP-7");
-    EXPECT_EQ(record.rightsLevel, -2);
+    const std::int32_t rights = record.rightsLevel;  // by value: the packed field is unaligned
+    EXPECT_EQ(rights, -2);
     EXPECT_STREQ(record.fourthText, "");
     EXPECT_EQ(static_cast<unsigned char>(record.fifthText[469]), 0x5A);
 
