@@ -60,10 +60,12 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 # The core beneath the Qt front end and its tests. The demo station's device
 # stand-ins and bench simulator speak termios to pseudo-terminals and are not
 # part of the Windows build.
-targets=()
-for t in platform_tests sysenv_tests component_tests devices_tests; do
-  if cmake --build "$build" --target help | grep -q "^$t:"; then
-    targets+=("$t")
+targets=(platform_tests sysenv_tests component_tests devices_tests)
+known=$(cmake --build "$build" --target help)
+for t in "${targets[@]}"; do
+  if ! grep -q "^$t:" <<<"$known"; then
+    echo "check-windows: the Windows build has no target $t" >&2
+    exit 1
   fi
 done
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
