@@ -660,31 +660,49 @@ TEST(ProfileAtomicity, KilledWriterLeavesOldOrNewFile)
     const std::string versionB = base + "[state]\r\nv=B\r\n";
     WriteBytes(file, versionA);
 
+    // Each round kills a writer at a random moment once it is surely writing
+    // (it reports its first whole write through a pipe: on a loaded machine a
+    // fresh child may not have run at all yet). A writer killed inside a write
+    // leaves its temporary file behind; rounds go on until a few kills have
+    // landed there, or the rounds would prove nothing.
     std::mt19937 random(20240611u);
-    std::uniform_int_distribution<int> delayUs(0, 40000);
-    for (int round = 0; round < 40; ++round) {
+    std::uniform_int_distribution<int> delayUs(0, 20000);
+    constexpr std::size_t kWantedHits = 3;
+    constexpr int kMostRounds = 400;
+    std::size_t leftovers = 0;
+    int round = 0;
+    for (; round < kMostRounds && leftovers < kWantedHits; ++round) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            for (unsigned i = 0;; ++i)
+            ::close(ready[0]);
+            for (unsigned i = 0;; ++i) {
                 if (!WriteProfileString("state", "v", (i % 2) ? "A" : "B", file.c_str()))
                     ::_exit(3);
+                if (i == 0 && (::write(ready[1], "w", 1) != 1 || ::close(ready[1]) != 0))
+                    ::_exit(4);
+            }
         }
+        ::close(ready[1]);
+        char mark = 0;
+        const ssize_t got = ::read(ready[0], &mark, 1);
+        ::close(ready[0]);
         ::usleep(static_cast<useconds_t>(delayUs(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_EQ(got, 1) << "writer failed before its first write, round " << round;
         ASSERT_TRUE(WIFSIGNALED(status)) << "writer failed before it was killed, round " << round;
         const std::optional<std::string> now = ReadBytes(file);
         ASSERT_TRUE(now.has_value()) << "round " << round;
         ASSERT_TRUE(*now == versionA || *now == versionB)
             << "round " << round << ": a cut or mixed file of " << now->size() << " bytes";
+        leftovers = DirectoryEntries(dir.Path()).size() - 1;
     }
-    // A writer killed inside a write leaves its temporary file behind; with
-    // none at all, no kill hit a write and the rounds proved nothing.
-    const std::size_t leftovers = DirectoryEntries(dir.Path()).size() - 1;
-    std::printf("%zu of 40 kills landed inside a write\n", leftovers);
-    EXPECT_GT(leftovers, 0u);
+    std::printf("%zu of %d kills landed inside a write\n", leftovers, round);
+    EXPECT_GE(leftovers, kWantedHits);
 }
 #endif
 
