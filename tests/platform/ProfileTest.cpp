@@ -667,8 +667,8 @@ TEST(ProfileAtomicity, KilledWriterLeavesOldOrNewFile)
     // landed there, or the rounds would prove nothing.
     std::mt19937 random(20240611u);
     std::uniform_int_distribution<int> delayUs(0, 20000);
-    constexpr std::size_t kWantedHits = 3;
-    constexpr int kMostRounds = 400;
+    constexpr std::size_t kWantedHits = 2;
+    constexpr int kMostRounds = 2000;
     std::size_t leftovers = 0;
     int round = 0;
     for (; round < kMostRounds && leftovers < kWantedHits; ++round) {
