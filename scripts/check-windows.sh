@@ -47,10 +47,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The first start makes the prefix; do it once, before the build runs test
-# programs to list their cases and before tests start side by side.
-scripts/wine-run.sh wineboot -i >/dev/null 2>&1 || true
-wineserver -w >/dev/null 2>&1 || true
+# The first start makes the prefix (scripts/wine-run.sh); do it once, before
+# the build runs test programs to list their cases and before tests start
+# side by side.
+scripts/wine-run.sh cmd /c exit >/dev/null 2>&1 || true
 
 jobs=$(nproc)
 [ "$jobs" -gt 8 ] && jobs=8

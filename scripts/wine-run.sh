@@ -30,6 +30,32 @@ if ! locale -a 2>/dev/null | grep -qix 'zh_CN\.utf-\?8'; then
   fi
   export LOCPATH=$locales
 fi
+# One server for the prefix that stays up between test programs: a program
+# starting just as an idle server is going away loses its connection ("wine
+# client error: recvmsg"). It ends by itself a minute after the last program
+# (scripts/check-windows.sh stops it at once).
+wineserver -p60 >/dev/null 2>&1 || true
+
+# A new prefix is made once, before any test program runs in it: a program
+# that dies of an unhandled exception (the tests that must see one) would
+# otherwise start the debugger and wait a minute for it.
+if [ ! -e "$prefix/.nimla-ready" ]; then
+  if mkdir "$prefix/.nimla-making" 2>/dev/null; then
+    env LC_ALL=zh_CN.UTF-8 wineboot -i >/dev/null 2>&1 || true
+    for value in "Debugger /t REG_SZ /d \"\"" "Auto /t REG_SZ /d 0"; do
+      eval "env LC_ALL=zh_CN.UTF-8 wine reg add 'HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug' /v $value /f" \
+        >/dev/null 2>&1 || true
+    done
+    touch "$prefix/.nimla-ready"
+    rmdir "$prefix/.nimla-making"
+  else
+    for _ in $(seq 1 600); do
+      [ -e "$prefix/.nimla-ready" ] && break
+      sleep 0.1
+    done
+  fi
+fi
+
 # Through env: the shell itself need not (and may not) know the locale.
 #
 # A Windows program's own faults come back from Wine as exit codes
