@@ -4,6 +4,7 @@
 // <windows.h> maps the name of the system's own win.ini writer onto ours.
 #undef WriteProfileString
 
+#include <atomic>
 #include <cstring>
 #include <string>
 
@@ -88,6 +89,43 @@ std::uint32_t TerminateList(char* out, std::uint32_t size, std::uint32_t length)
     return length;
 }
 
+// The API rewrites the file in place: a writer that dies in the middle (a
+// killed process, a power cut) leaves a cut or empty file, and the station's
+// calibration results with it. So the API edits a copy beside the file, and
+// the copy replaces the file in one step: whatever happens, the file is the
+// whole old or the whole new one.
+bool WriteReplacing(const char* section, const char* key, const char* value, const std::string& path)
+{
+    static std::atomic<unsigned> counter{0};
+    const std::size_t slash = path.find_last_of('\\');
+    const std::string dir = path.substr(0, slash);
+    const std::string base = path.substr(slash + 1);
+    std::string temp;
+    const bool exists = GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = dir + "\\." + base + "." + std::to_string(GetCurrentProcessId()) + "." +
+               std::to_string(counter.fetch_add(1)) + ".tmp";
+        if (GetFileAttributesA(temp.c_str()) != INVALID_FILE_ATTRIBUTES)
+            continue;
+        if (!exists || CopyFileA(path.c_str(), temp.c_str(), TRUE))
+            break;
+        if (GetLastError() != ERROR_FILE_EXISTS)
+            return false;
+    }
+    if (!WritePrivateProfileStringA(section, key, value, temp.c_str())) {
+        DeleteFileA(temp.c_str());
+        return false;
+    }
+    // A deletion asked of a missing file made no copy: nothing to replace.
+    if (GetFileAttributesA(temp.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return true;
+    if (!MoveFileExA(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileA(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::uint32_t ReadProfileString(const char* section, const char* key, const char* defaultValue,
@@ -132,7 +170,7 @@ bool WriteProfileString(const char* section, const char* key, const char* value,
         return false;
     if (path.empty() || IsDirectory(path) || IsReadOnlyFile(path) || HoldsNulByte(path))
         return false;
-    return WritePrivateProfileStringA(section, key, value, path.c_str()) != 0;
+    return WriteReplacing(section, key, value, path);
 }
 
 }  // namespace nimla::platform

@@ -33,8 +33,27 @@ fi
 # One server for the prefix that stays up between test programs: a program
 # starting just as an idle server is going away loses its connection ("wine
 # client error: recvmsg"). It ends by itself a minute after the last program
-# (scripts/check-windows.sh stops it at once).
-wineserver -p60 >/dev/null 2>&1 || true
+# (scripts/check-windows.sh stops it at once). The first program of a new
+# server also starts Wine's own background services, which keep whatever
+# output they were given for as long as the server lives; they are started
+# here with none, or a caller reading the program's output (ctest listing the
+# cases) would wait for them.
+server_running() {
+  local ids name socket
+  ids=$(stat -c '%d %i' "$prefix") || return 1
+  # shellcheck disable=SC2086
+  name=$(printf 'server-%x-%x' $ids)
+  # Upstream keeps the server's directory in /tmp/.wine-<uid>, Debian's
+  # build in a private /tmp/wine-XXXXXX.
+  for socket in "/tmp/.wine-$(id -u)/$name/socket" /tmp/wine-*/"$name"/socket; do
+    [ -S "$socket" ] && return 0
+  done
+  return 1
+}
+if ! server_running; then
+  wineserver -p60 </dev/null >/dev/null 2>&1 || true
+  env LC_ALL=zh_CN.UTF-8 wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+fi
 
 # A new prefix is made once, before any test program runs in it: a program
 # that dies of an unhandled exception (the tests that must see one) would
