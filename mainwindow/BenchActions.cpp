@@ -20,7 +20,7 @@ void RemoveLossData(const char* calibDataDir, const char* fileName)
     char path[260];
     if (calibDataDir[0] == '\0' || !platform::JoinPath(path, sizeof path, calibDataDir, fileName))
         return;
-    platform::WriteProfileString("SUPERLOSEPOWER", nullptr, nullptr, path);
+    platform::StoreProfileString("SUPERLOSEPOWER", nullptr, nullptr, path);
 }
 
 }  // namespace

@@ -63,7 +63,7 @@ void CalibManagerDialog::RequestExit()
     const SysEnvRecord& station = ProgramSysEnvRecord();
     SaveCalibrationParameters(station.componentDir, loginUser_.operatorTag);
     if (endFlagPath_[0] != '\0')
-        platform::WriteProfileString("CalibEnd", "EndFlag", "1", endFlagPath_);
+        platform::StoreProfileString("CalibEnd", "EndFlag", "1", endFlagPath_);
     SysEnvLibrary::Instance().Unload();
     DeviceLibrarySet& devices = DeviceLibrarySet::Instance();
     devices.CloseDevice(DeviceKind::Serial);

@@ -39,6 +39,6 @@ std::uint32_t ReadProfileInt(const char* section, const char* key, std::int32_t 
 // directory, read-only file, or a name or value that would break the file's
 // structure (a line break, ']' in a section name, '=' in a key, a key starting
 // with '[' or ';'). On false the file is unchanged.
-bool WriteProfileString(const char* section, const char* key, const char* value, const char* file);
+bool StoreProfileString(const char* section, const char* key, const char* value, const char* file);
 
 }  // namespace nimla::platform

@@ -208,7 +208,7 @@ std::uint32_t ReadProfileInt(const char* section, const char* key, std::int32_t 
     return ProfileText::ParseInt(*v);
 }
 
-bool WriteProfileString(const char* section, const char* key, const char* value, const char* file)
+bool StoreProfileString(const char* section, const char* key, const char* value, const char* file)
 {
     if (section == nullptr || file == nullptr || file[0] == '\0')
         return false;

@@ -1,8 +1,6 @@
 #include "platform/Profile.h"
 
 #include <windows.h>
-// <windows.h> maps the name of the system's own win.ini writer onto ours.
-#undef WriteProfileString
 
 #include <atomic>
 #include <cstring>
@@ -159,7 +157,7 @@ std::uint32_t ReadProfileInt(const char* section, const char* key, std::int32_t 
     return GetPrivateProfileIntA(section, key, defaultValue, path.c_str());
 }
 
-bool WriteProfileString(const char* section, const char* key, const char* value, const char* file)
+bool StoreProfileString(const char* section, const char* key, const char* value, const char* file)
 {
     if (section == nullptr)
         return false;

@@ -52,7 +52,7 @@ private:
 
 using nimla::platform::ReadProfileInt;
 using nimla::platform::ReadProfileString;
-using nimla::platform::WriteProfileString;
+using nimla::platform::StoreProfileString;
 
 void BM_ReadProfileString(benchmark::State& state)
 {
@@ -92,7 +92,7 @@ void BM_WriteProfileString(benchmark::State& state)
     unsigned i = 0;
     for (auto _ : state) {
         const std::string v = std::to_string(i++ % 1000);
-        benchmark::DoNotOptimize(WriteProfileString("SECTION3", "P4", v.c_str(), station.File()));
+        benchmark::DoNotOptimize(StoreProfileString("SECTION3", "P4", v.c_str(), station.File()));
     }
 }
 BENCHMARK(BM_WriteProfileString);
@@ -101,8 +101,8 @@ void BM_DeleteSection(benchmark::State& state)
 {
     StationDir station;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(WriteProfileString("SUPERLOSEPOWER", "P1", "1", station.File()));
-        benchmark::DoNotOptimize(WriteProfileString("SUPERLOSEPOWER", nullptr, nullptr, station.File()));
+        benchmark::DoNotOptimize(StoreProfileString("SUPERLOSEPOWER", "P1", "1", station.File()));
+        benchmark::DoNotOptimize(StoreProfileString("SUPERLOSEPOWER", nullptr, nullptr, station.File()));
     }
 }
 BENCHMARK(BM_DeleteSection);

@@ -27,7 +27,7 @@
 using namespace std::string_view_literals;
 using nimla::platform::ReadProfileInt;
 using nimla::platform::ReadProfileString;
-using nimla::platform::WriteProfileString;
+using nimla::platform::StoreProfileString;
 
 namespace {
 
@@ -380,7 +380,7 @@ TEST_P(ProfileTable, BehavesAsTheStationApi)
         EXPECT_EQ(ReadProfileInt(r.section, r.key, r.intDefault, file.c_str()), r.result);
         break;
     case Call::Write:
-        EXPECT_EQ(WriteProfileString(r.section, r.key, r.text, file.c_str()), r.result != 0);
+        EXPECT_EQ(StoreProfileString(r.section, r.key, r.text, file.c_str()), r.result != 0);
         break;
     }
 
@@ -489,7 +489,7 @@ TEST(ProfileBadInput, UnwritableTargetsFailAndChangeNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_FALSE(WriteProfileString("s", c.key, c.value, c.file.c_str()));
+        EXPECT_FALSE(StoreProfileString("s", c.key, c.value, c.file.c_str()));
         // Reading still works and still sees the old value (or the default).
         const Read r = ReadChecked("s", "k", "def", 16, c.file);
         EXPECT_TRUE(r.text == "old" || r.text == "def") << r.text;
@@ -526,11 +526,11 @@ TEST(ProfileBadInput, StructureBreakingNamesAndValuesAreRefused)
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(Printable(std::string(c.section) + "|" + c.key + "|" + c.value));
-        EXPECT_FALSE(WriteProfileString(c.section, c.key, c.value, file.c_str()));
+        EXPECT_FALSE(StoreProfileString(c.section, c.key, c.value, file.c_str()));
         EXPECT_EQ(ReadBytes(file), content);
     }
     // ']' as the second byte of a double-byte character is part of the name.
-    EXPECT_TRUE(WriteProfileString("\x81\x5D", "k", "2", file.c_str()));
+    EXPECT_TRUE(StoreProfileString("\x81\x5D", "k", "2", file.c_str()));
     EXPECT_EQ(ReadBytes(file), content + "[\x81\x5D]\r\nk=2\r\n");
 }
 
@@ -553,7 +553,7 @@ TEST(ProfileBadInput, OddBuffersAndFilesNeverCrashOrOverRead)
         EXPECT_EQ(r.text, "a");
         EXPECT_EQ(ReadChecked("s", "j", "d", 16, nulFile).text, "2");
         EXPECT_EQ(ReadChecked("t", "x", "d", 16, nulFile).text, "1");
-        EXPECT_FALSE(WriteProfileString("s", "j", "3", nulFile.c_str()));
+        EXPECT_FALSE(StoreProfileString("s", "j", "3", nulFile.c_str()));
         EXPECT_EQ(ReadBytes(nulFile), withNul);
     }
 #else
@@ -565,7 +565,7 @@ TEST(ProfileBadInput, OddBuffersAndFilesNeverCrashOrOverRead)
         EXPECT_EQ(ReadChecked("t", "x", "d", 16, nulFile).text, "d") << "a NUL inside a name is not its end";
         const Read names = ReadChecked(nullptr, nullptr, "", 16, nulFile);
         EXPECT_EQ(names.text, std::string("s\0t\0", 4));
-        ASSERT_TRUE(WriteProfileString("s", "j", "3", nulFile.c_str()));
+        ASSERT_TRUE(StoreProfileString("s", "j", "3", nulFile.c_str()));
         std::string expected = withNul;
         expected.replace(expected.find("j=2"), 3, "j=3");
         EXPECT_EQ(ReadBytes(nulFile), expected);
@@ -604,17 +604,17 @@ TEST(ProfileBadInput, OddBuffersAndFilesNeverCrashOrOverRead)
         EXPECT_EQ(cut.text, longValue.substr(0, 255));
         const Read whole = ReadChecked("s", "long", "", static_cast<std::uint32_t>(longValue.size() + 1), longFile);
         EXPECT_EQ(whole.result, longValue.size());
-        ASSERT_TRUE(WriteProfileString("s", "k", "2", longFile.c_str()));
+        ASSERT_TRUE(StoreProfileString("s", "k", "2", longFile.c_str()));
         EXPECT_EQ(ReadBytes(longFile), "[s]\r\nlong=" + longValue + "\r\nk=2\r\n");
 #if defined(_WIN32)
         // The platform's API stores no value of 32767 bytes or more: refused.
-        EXPECT_FALSE(WriteProfileString("s", "k", longValue.c_str(), longFile.c_str()));
+        EXPECT_FALSE(StoreProfileString("s", "k", longValue.c_str(), longFile.c_str()));
         EXPECT_EQ(ReadBytes(longFile), "[s]\r\nlong=" + longValue + "\r\nk=2\r\n");
         const std::string longest(32766, 'M');
-        ASSERT_TRUE(WriteProfileString("s", "k", longest.c_str(), longFile.c_str()));
+        ASSERT_TRUE(StoreProfileString("s", "k", longest.c_str(), longFile.c_str()));
         EXPECT_EQ(ReadChecked("s", "k", "", static_cast<std::uint32_t>(longest.size() + 1), longFile).text, longest);
 #else
-        ASSERT_TRUE(WriteProfileString("s", "k", longValue.c_str(), longFile.c_str()));
+        ASSERT_TRUE(StoreProfileString("s", "k", longValue.c_str(), longFile.c_str()));
         EXPECT_EQ(ReadChecked("s", "k", "", static_cast<std::uint32_t>(longValue.size() + 1), longFile).text, longValue);
 #endif
     }
@@ -624,10 +624,10 @@ TEST(ProfileBadInput, OddBuffersAndFilesNeverCrashOrOverRead)
     EXPECT_EQ(ReadChecked("s", "k", "def", 0, longFile).result, 0u);
     EXPECT_EQ(ReadChecked(nullptr, nullptr, "def", 0, longFile).result, 0u);
     EXPECT_EQ(ReadChecked("s", "k", "def", 16, dir.Path()).text, "def");
-    EXPECT_FALSE(WriteProfileString("s", "k", "1", dir.Path().c_str()));
+    EXPECT_FALSE(StoreProfileString("s", "k", "1", dir.Path().c_str()));
     EXPECT_EQ(ReadChecked("s", "k", "def", 16, "").text, "def");
     EXPECT_EQ(ReadProfileInt("s", "k", 9, nullptr), 9u);
-    EXPECT_FALSE(WriteProfileString("s", "k", "1", nullptr));
+    EXPECT_FALSE(StoreProfileString("s", "k", "1", nullptr));
 }
 
 #if !defined(_WIN32)
@@ -640,7 +640,7 @@ TEST(ProfileBadInput, WriteThroughSymbolicLinkChangesTheTarget)
     const std::string link = dir.File("link.ini");
     WriteBytes(target, "[s]\nk=1\n");
     ASSERT_EQ(::symlink(target.c_str(), link.c_str()), 0);
-    ASSERT_TRUE(WriteProfileString("s", "k", "2", link.c_str()));
+    ASSERT_TRUE(StoreProfileString("s", "k", "2", link.c_str()));
     struct stat st {};
     ASSERT_EQ(::lstat(link.c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode)) << "the link was replaced by a file";
@@ -679,7 +679,7 @@ TEST(ProfileAtomicity, KilledWriterLeavesOldOrNewFile)
         if (child == 0) {
             ::close(ready[0]);
             for (unsigned i = 0;; ++i) {
-                if (!WriteProfileString("state", "v", (i % 2) ? "A" : "B", file.c_str()))
+                if (!StoreProfileString("state", "v", (i % 2) ? "A" : "B", file.c_str()))
                     ::_exit(3);
                 if (i == 0 && (::write(ready[1], "w", 1) != 1 || ::close(ready[1]) != 0))
                     ::_exit(4);

@@ -33,7 +33,7 @@ bool CalibrationFiles::Write(const std::vector<const char*>& files, const char* 
     for (const char* file : files) {
         const std::string path = PathOf(file);
         for (const auto& [key, value] : keys)
-            if (!platform::WriteProfileString(section, key.c_str(), value.c_str(), path.c_str())) {
+            if (!platform::StoreProfileString(section, key.c_str(), value.c_str(), path.c_str())) {
                 error = "cannot write " + path;
                 return false;
             }
