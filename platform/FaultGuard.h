@@ -10,7 +10,10 @@
 // On Linux: sigsetjmp/siglongjmp from signal handlers installed only while the
 // call runs (previous handlers restored after, signal mask restored by the
 // jump, an alternate signal stack so a stack overflow is caught as well).
-// On Windows: a hand-linked SEH frame around the call.
+// On Windows: a hand-linked SEH frame around the call. There it also ends the
+// call on any other structured exception the library raised and did not
+// handle itself (a component's own compiler raises its C++ exceptions that
+// way, out of reach of our catch); breakpoints and debugger events pass on.
 //
 // After a fault the objects on the stack between the guard and the fault are
 // abandoned without destructors: code run under a guard should hold no owning
