@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFontMetrics>
+#include <QEvent>
+#include <QHash>
 #include <QList>
 #include <QStyle>
 
@@ -52,7 +54,7 @@ void SetWindowsClass(QWidget* widget, const char* className)
         widget->setProperty(kWindowsClassProperty, QByteArray(className));
 }
 
-MoveControl::MoveControl() = default;
+
 
 void MoveControl::Initialise(QWidget* dialog)
 {
@@ -74,6 +76,41 @@ std::int32_t MoveControl::ClassifyControl(const QWidget* widget)
             return entry.kind;
     return KindOther;
 }
+
+// Reading a control's class name by property name walks the toolkit's whole
+// property table each time, which was most of a Rescale pass. The kind is
+// kept per control and forgotten when the control's class name property
+// changes or the control goes away, so a pass still sees the name as it is.
+class MoveControl::KindCache : public QObject {
+public:
+    std::int32_t KindOf(QWidget* widget)
+    {
+        auto found = kinds_.constFind(widget);
+        if (found != kinds_.constEnd())
+            return *found;
+        const std::int32_t kind = ClassifyControl(widget);
+        kinds_.insert(widget, kind);
+        widget->installEventFilter(this);
+        connect(widget, &QObject::destroyed, this, [this](QObject* gone) { kinds_.remove(gone); });
+        return kind;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::DynamicPropertyChange &&
+            static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == kWindowsClassProperty)
+            kinds_.remove(watched);
+        return false;
+    }
+
+private:
+    QHash<const QObject*, std::int32_t> kinds_;
+};
+
+MoveControl::MoveControl() : m_kinds(std::make_unique<KindCache>()) {}
+
+MoveControl::~MoveControl() = default;
 
 int MoveControl::CarryRule(int v, float r, float& carry)
 {
@@ -156,7 +193,7 @@ int MoveControl::Rescale()
             continue;
         const QRect geometry = child->geometry();
         const int h = geometry.height();
-        const std::int32_t kind = ClassifyControl(child);
+        const std::int32_t kind = m_kinds->KindOf(child);
 
         // Past the last slot there is no carry to keep: a scratch carry of 0
         // gives plain truncation.

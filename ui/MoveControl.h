@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "ui/DialogFontSettings.h"
 
@@ -41,6 +42,9 @@ public:
     enum Edge { Left = 0, Top = 1, Right = 2, Bottom = 3 };
 
     MoveControl();  // reads the DialogFontSettings
+    ~MoveControl();
+    MoveControl(const MoveControl&) = delete;
+    MoveControl& operator=(const MoveControl&) = delete;
 
     // Zero carries, enabled, no font yet; the dialog's client size is the reference.
     void Initialise(QWidget* dialog);
@@ -73,6 +77,7 @@ public:
     const DialogFontSettings& FontSettings() const { return m_fontSettings; }
 
 private:
+    class KindCache;
     void CreateDialogFont();
 
     std::array<std::array<float, kCarrySlots>, 4> m_carries{};
@@ -82,6 +87,7 @@ private:
     QSize m_reference;
     bool m_enabled = false;
     DialogFontSettings m_fontSettings;
+    std::unique_ptr<KindCache> m_kinds;
 };
 
 }  // namespace nimla::ui

@@ -132,6 +132,33 @@ TEST(MoveControl, TextControlHeightRule)
     QApplication::setFont(saved);
 }
 
+TEST(MoveControl, EachPassSeesTheClassNameAsItIsNow)
+{
+    // A 10-pixel "ComboBox" (no items) keeps its height at ratio 1; once it is
+    // named a "Static" the text-control rule lifts it to the text height + 2.
+    const QFont saved = QApplication::font();
+    QFont classFont = saved;
+    classFont.setPixelSize(16);
+    QApplication::setFont(classFont);
+    const int t = QFontMetrics(classFont).height();
+    QDialog dialog;
+    dialog.resize(100, 100);
+    QWidget* control = AddControl(&dialog, "ComboBox", QRect(10, 10, 30, 10));
+    MoveControl scaler;
+    scaler.Initialise(&dialog);
+    ASSERT_EQ(scaler.Rescale(), 1);
+    EXPECT_EQ(control->height(), 10);
+    SetWindowsClass(control, "Static");
+    ASSERT_EQ(scaler.Rescale(), 1);
+    EXPECT_EQ(control->height(), t + 2);
+    // A control destroyed between passes is simply no longer there.
+    delete control;
+    QWidget* other = AddControl(&dialog, "Edit", QRect(10, 40, 30, 10));
+    ASSERT_EQ(scaler.Rescale(), 1);
+    EXPECT_EQ(other->height(), t + 2);
+    QApplication::setFont(saved);
+}
+
 TEST(MoveControl, CarriesFollowEachControlAcrossPasses)
 {
     QDialog dialog;
