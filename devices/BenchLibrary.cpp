@@ -2,32 +2,22 @@
 
 namespace nimla {
 
-using devices_detail::ResolveEntry;
+using devices_detail::BindOnce;
+using devices_detail::Named;
+using devices_detail::Release;
 
 bool BenchLibrary::Load(const char* path)
 {
-    if (IsLoaded())
-        return true;
-    platform::LibraryHandle library = platform::OpenLibrary(path);
-    if (library == nullptr)
-        return false;
-    handle_ = library;
-    start_ = ResolveEntry<StartEntry>(library, "BENCHStart");
-    stop_ = ResolveEntry<StopEntry>(library, "BENCHStop");
-    performFunc_ = ResolveEntry<PerformFuncEntry>(library, "BENCHPerformFunc");
-    startStr_ = ResolveEntry<StartStrEntry>(library, "BENCHStartStr");
-    return true;
+    return BindOnce(handle_, path,
+                    Named(start_, "BENCHStart"),
+                    Named(stop_, "BENCHStop"),
+                    Named(performFunc_, "BENCHPerformFunc"),
+                    Named(startStr_, "BENCHStartStr"));
 }
 
 void BenchLibrary::Unload()
 {
-    if (handle_ != nullptr)
-        platform::CloseLibrary(handle_);
-    handle_ = nullptr;
-    start_ = nullptr;
-    stop_ = nullptr;
-    performFunc_ = nullptr;
-    startStr_ = nullptr;
+    Release(handle_, start_, stop_, performFunc_, startStr_);
 }
 
 std::int32_t BenchLibrary::BENCHStart(std::int32_t first, std::int32_t second, std::int32_t third) const

@@ -19,4 +19,43 @@ Entry ResolveEntry(platform::LibraryHandle library, const char* name)
     return reinterpret_cast<Entry>(platform::FindSymbol(library, name));
 }
 
+// One slot of a binding with the name it is bound to.
+template <typename Entry>
+struct NamedEntry {
+    Entry& slot;
+    const char* name;
+};
+
+template <typename Entry>
+NamedEntry<Entry> Named(Entry& slot, const char* name)
+{
+    return {slot, name};
+}
+
+// The Load of every device binding: nothing to do when a library is bound
+// already (the path is then ignored); otherwise open it and resolve the slots
+// in the order given. False only when the library cannot be opened.
+template <typename... Entries>
+bool BindOnce(platform::LibraryHandle& handle, const char* path, NamedEntry<Entries>... entries)
+{
+    if (handle != nullptr)
+        return true;
+    platform::LibraryHandle library = platform::OpenLibrary(path);
+    if (library == nullptr)
+        return false;
+    handle = library;
+    ((entries.slot = ResolveEntry<Entries>(library, entries.name)), ...);
+    return true;
+}
+
+// The Unload of every device binding: free the library, empty every slot.
+template <typename... Entries>
+void Release(platform::LibraryHandle& handle, Entries&... emptied)
+{
+    if (handle != nullptr)
+        platform::CloseLibrary(handle);
+    handle = nullptr;
+    ((emptied = nullptr), ...);
+}
+
 }  // namespace nimla::devices_detail

@@ -2,30 +2,21 @@
 
 namespace nimla {
 
-using devices_detail::ResolveEntry;
+using devices_detail::BindOnce;
+using devices_detail::Named;
+using devices_detail::Release;
 
 bool InverterLibrary::Load(const char* path)
 {
-    if (IsLoaded())
-        return true;
-    platform::LibraryHandle library = platform::OpenLibrary(path);
-    if (library == nullptr)
-        return false;
-    handle_ = library;
-    openFreb_ = ResolveEntry<OpenFrebEntry>(library, "OpenFreb");
-    sendFreb_ = ResolveEntry<SendFrebEntry>(library, "SendFreb");
-    closeFreb_ = ResolveEntry<CloseFrebEntry>(library, "CloseFreb");
-    return true;
+    return BindOnce(handle_, path,
+                    Named(openFreb_, "OpenFreb"),
+                    Named(sendFreb_, "SendFreb"),
+                    Named(closeFreb_, "CloseFreb"));
 }
 
 void InverterLibrary::Unload()
 {
-    if (handle_ != nullptr)
-        platform::CloseLibrary(handle_);
-    handle_ = nullptr;
-    openFreb_ = nullptr;
-    sendFreb_ = nullptr;
-    closeFreb_ = nullptr;
+    Release(handle_, openFreb_, sendFreb_, closeFreb_);
 }
 
 std::int32_t InverterLibrary::OpenFreb(const char* port) const

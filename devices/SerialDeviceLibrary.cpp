@@ -2,34 +2,23 @@
 
 namespace nimla {
 
-using devices_detail::ResolveEntry;
+using devices_detail::BindOnce;
+using devices_detail::Named;
+using devices_detail::Release;
 
 bool SerialDeviceLibrary::Load(const char* path)
 {
-    if (IsLoaded())
-        return true;
-    platform::LibraryHandle library = platform::OpenLibrary(path);
-    if (library == nullptr)
-        return false;
-    handle_ = library;
-    sendcdminfo_ = ResolveEntry<SendcdminfoEntry>(library, "cdm_Sendcdminfo");
-    getcdminfo_ = ResolveEntry<GetcdminfoEntry>(library, "cdm_Getcdminfo");
-    openSerial_ = ResolveEntry<OpenSerialEntry>(library, "OpenSerial");
-    closeSerial_ = ResolveEntry<CloseSerialEntry>(library, "CloseSerial");
-    setSerial_ = ResolveEntry<SetSerialEntry>(library, "SetSerial");
-    return true;
+    return BindOnce(handle_, path,
+                    Named(sendcdminfo_, "cdm_Sendcdminfo"),
+                    Named(getcdminfo_, "cdm_Getcdminfo"),
+                    Named(openSerial_, "OpenSerial"),
+                    Named(closeSerial_, "CloseSerial"),
+                    Named(setSerial_, "SetSerial"));
 }
 
 void SerialDeviceLibrary::Unload()
 {
-    if (handle_ != nullptr)
-        platform::CloseLibrary(handle_);
-    handle_ = nullptr;
-    sendcdminfo_ = nullptr;
-    getcdminfo_ = nullptr;
-    openSerial_ = nullptr;
-    closeSerial_ = nullptr;
-    setSerial_ = nullptr;
+    Release(handle_, sendcdminfo_, getcdminfo_, openSerial_, closeSerial_, setSerial_);
 }
 
 bool SerialDeviceLibrary::cdm_Sendcdminfo(std::uint8_t code, std::int32_t first, std::int32_t second) const

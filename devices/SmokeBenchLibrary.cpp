@@ -2,32 +2,22 @@
 
 namespace nimla {
 
-using devices_detail::ResolveEntry;
+using devices_detail::BindOnce;
+using devices_detail::Named;
+using devices_detail::Release;
 
 bool SmokeBenchLibrary::Load(const char* path)
 {
-    if (IsLoaded())
-        return true;
-    platform::LibraryHandle library = platform::OpenLibrary(path);
-    if (library == nullptr)
-        return false;
-    handle_ = library;
-    start_ = ResolveEntry<StartEntry>(library, "DBENCHStart");
-    stop_ = ResolveEntry<StopEntry>(library, "DBENCHStop");
-    performFunc_ = ResolveEntry<PerformFuncEntry>(library, "DBENCHPerformFunc");
-    startStr_ = ResolveEntry<StartStrEntry>(library, "DBENCHStartStr");
-    return true;
+    return BindOnce(handle_, path,
+                    Named(start_, "DBENCHStart"),
+                    Named(stop_, "DBENCHStop"),
+                    Named(performFunc_, "DBENCHPerformFunc"),
+                    Named(startStr_, "DBENCHStartStr"));
 }
 
 void SmokeBenchLibrary::Unload()
 {
-    if (handle_ != nullptr)
-        platform::CloseLibrary(handle_);
-    handle_ = nullptr;
-    start_ = nullptr;
-    stop_ = nullptr;
-    performFunc_ = nullptr;
-    startStr_ = nullptr;
+    Release(handle_, start_, stop_, performFunc_, startStr_);
 }
 
 std::int32_t SmokeBenchLibrary::DBENCHStart(std::int32_t first, std::int32_t second) const
