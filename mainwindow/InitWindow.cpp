@@ -232,6 +232,8 @@ bool CalibManagerDialog::InitWindow()
     titleStrip_->SetTextColour(ui::Rgb(0, 0, 255));
 
     initialised_ = true;
+    if (recoveryHooks_.onInitialised)
+        recoveryHooks_.onInitialised();
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "components/ComponentLibrary.h"
@@ -17,6 +18,7 @@
 #include "mainwindow/DialogTemplate.h"
 #include "mainwindow/FunctionTables.h"
 #include "mainwindow/LoginUserRecord.h"
+#include "mainwindow/RecoverySeam.h"
 #include "ui/BDialog.h"
 #include "ui/MoveControl.h"
 
@@ -56,6 +58,13 @@ public:
 
     // InitWindow, then the modal run; Cancel at once when InitWindow gave up.
     int exec() override;
+
+    // Set by the application object before exec.
+    void SetRecovery(RecoveryHooks hooks, RecoveryHandoff handoff)
+    {
+        recoveryHooks_ = std::move(hooks);
+        handoff_ = std::move(handoff);
+    }
 
     // The window's operations, as the message handlers call them.
     bool InitWindow();
@@ -158,6 +167,8 @@ private:
     ui::IconButton* button1001_ = nullptr;
 
     QIcon windowIcon_;
+    RecoveryHooks recoveryHooks_;
+    RecoveryHandoff handoff_;
 
     // The toolkit's side of the template, and what the station's window keeps
     // in its window state.

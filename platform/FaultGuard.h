@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <type_traits>
 
 // Runs a call into an outside library so that a processor fault inside it
@@ -23,6 +24,16 @@ namespace nimla::platform {
 
 // Calls fn(context). Returns true when it returned normally, false on a fault.
 bool CallWithFaultGuard(void (*fn)(void*), void* context);
+
+// The last fault a guard of this thread caught, for the fault report.
+// signal: the POSIX signal number, or on Windows the exception code.
+// address: the faulting data address where the system gives one (an access
+// violation, SIGSEGV, SIGBUS), else the instruction's address.
+struct FaultInfo {
+    std::uint32_t signal = 0;
+    std::uintptr_t address = 0;
+};
+FaultInfo LastFault();
 
 template <typename F>
 bool RunGuarded(F&& f)

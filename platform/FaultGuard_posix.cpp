@@ -18,8 +18,9 @@ struct GuardFrame {
 };
 
 thread_local GuardFrame* innermost = nullptr;
+thread_local FaultInfo lastFault;
 
-void OnFault(int signal)
+void OnFault(int signal, siginfo_t* info, void*)
 {
     GuardFrame* frame = innermost;
     if (frame == nullptr) {
@@ -32,6 +33,8 @@ void OnFault(int signal)
         raise(signal);
         return;
     }
+    lastFault.signal = static_cast<std::uint32_t>(signal);
+    lastFault.address = info != nullptr ? reinterpret_cast<std::uintptr_t>(info->si_addr) : 0;
     siglongjmp(frame->jump, signal);
 }
 
@@ -67,9 +70,9 @@ bool CallWithFaultGuard(void (*fn)(void*), void* context)
 
     struct sigaction previous[kSignalCount];
     struct sigaction ours{};
-    ours.sa_handler = OnFault;
+    ours.sa_sigaction = OnFault;
     sigemptyset(&ours.sa_mask);
-    ours.sa_flags = SA_ONSTACK | SA_NODEFER;
+    ours.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
     for (int i = 0; i < kSignalCount; ++i)
         sigaction(kGuardedSignals[i], &ours, &previous[i]);
 
@@ -96,6 +99,11 @@ bool CallWithFaultGuard(void (*fn)(void*), void* context)
     }
     leave();
     return completed;
+}
+
+FaultInfo LastFault()
+{
+    return lastFault;
 }
 
 }  // namespace nimla::platform

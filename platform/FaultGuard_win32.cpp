@@ -59,6 +59,8 @@ void RestoreStackGuard()
             reset();
 }
 
+thread_local FaultInfo lastFault;
+
 extern "C" EXCEPTION_DISPOSITION __cdecl OnGuardedException(EXCEPTION_RECORD* record, void* establisher,
                                                             CONTEXT*, void*)
 {
@@ -66,6 +68,11 @@ extern "C" EXCEPTION_DISPOSITION __cdecl OnGuardedException(EXCEPTION_RECORD* re
         return ExceptionContinueSearch;
     if (!EndsTheCall(record->ExceptionCode))
         return ExceptionContinueSearch;
+    lastFault.signal = record->ExceptionCode;
+    lastFault.address = reinterpret_cast<std::uintptr_t>(record->ExceptionAddress);
+    if ((record->ExceptionCode == EXCEPTION_ACCESS_VIOLATION || record->ExceptionCode == EXCEPTION_IN_PAGE_ERROR) &&
+        record->NumberParameters >= 2)
+        lastFault.address = static_cast<std::uintptr_t>(record->ExceptionInformation[1]);
     auto* frame = static_cast<GuardFrame*>(establisher);
     longjmp(frame->jump, static_cast<int>(record->ExceptionCode == EXCEPTION_STACK_OVERFLOW ? 2 : 1));
 }
@@ -100,6 +107,11 @@ bool CallWithFaultGuard(void (*fn)(void*), void* context)
     }
     tib->ExceptionList = reinterpret_cast<EXCEPTION_REGISTRATION_RECORD*>(outer);
     return completed;
+}
+
+FaultInfo LastFault()
+{
+    return lastFault;
 }
 
 }  // namespace nimla::platform

@@ -7,6 +7,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <stdexcept>
 
@@ -23,6 +24,7 @@ volatile int sink = 0;
 #define NIMLA_REAL_FAULT __attribute__((no_sanitize("address", "undefined"), noinline))
 
 NIMLA_REAL_FAULT void NullWrite() { *nullTarget = 1; }
+NIMLA_REAL_FAULT void WildWrite() { *reinterpret_cast<volatile int*>(std::uintptr_t{0x40}) = 1; }
 NIMLA_REAL_FAULT void IllegalInstruction() { __builtin_trap(); }
 NIMLA_REAL_FAULT void DivideByZero() { sink = 7 / zeroDivisor; }
 // A store into a shared mapping past the end of its (truncated) file.
@@ -76,6 +78,19 @@ TEST(FaultGuard, EachFaultComesBackAsFalseAndNormalCallsAsTrue)
     EXPECT_TRUE(RunGuarded([&] { ++calls; }));
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(CallWithFaultGuard(nullptr, nullptr));
+}
+
+// The fault report names the signal and, for a bad store, the address.
+TEST(FaultGuard, LastFaultNamesTheSignalAndTheDataAddress)
+{
+    for (const Fault& f : kFaults) {
+        EXPECT_FALSE(RunGuarded([&] { f.run(); })) << f.name;
+        EXPECT_EQ(LastFault().signal, static_cast<std::uint32_t>(f.signal)) << f.name;
+    }
+    EXPECT_FALSE(RunGuarded([] { NullWrite(); }));
+    EXPECT_EQ(LastFault().address, 0u);
+    EXPECT_FALSE(RunGuarded([] { WildWrite(); }));
+    EXPECT_EQ(LastFault().address, 0x40u);
 }
 
 TEST(FaultGuard, FaultsOneAfterAnotherAllCome)
