@@ -3,13 +3,15 @@
 #include <cstdint>
 #include <limits>
 
+#include "platform/FixedText.h"
+
 namespace nimla {
 
 namespace {
 
 std::string CutAt(const std::string& text, std::size_t limit)
 {
-    return text.size() > limit ? text.substr(0, limit) : text;
+    return text.substr(0, platform::GbkCutLength(text.data(), text.size(), limit));
 }
 
 bool IsAtoiSpace(char c)

@@ -12,7 +12,7 @@ namespace nimla {
 //
 // An argument longer than its limit is cut at the limit before it is used:
 // 99 bytes for the border switch, 11 for each number, 49 for each text. The
-// cut is by bytes, as every fixed-width field of the system is cut. A number
+// cut never splits a double-byte character (platform/FixedText.h). A number
 // is read from the cut text by the standard atoi rule (leading white space,
 // optional sign, digits up to the first other character, 0 without digits);
 // a value outside the 32-bit range is held at the nearest end of that range

@@ -76,6 +76,29 @@ TEST(CommandLineLimits, TextsAreCutAtTheirLimits)
     EXPECT_EQ(line.operatorTag, std::string(49, 't'));
 }
 
+// 张 is D5 C5: one byte short of room, it goes whole, never its lead alone.
+TEST(CommandLineLimits, CutsNeverSplitACharacter)
+{
+    const std::string zhang = "张";
+    struct Case {
+        std::size_t position;
+        std::size_t limit;
+    } cases[] = {{1, CommandLine::kBorderSwitchLimit}, {7, CommandLine::kTextLimit}, {8, CommandLine::kTextLimit}};
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"p", "x", "0", "0", "851", "587", "3", "n", "t"};
+        args[c.position] = std::string(c.limit - 1, 'a') + zhang + "T01";
+        const CommandLine line = ParseCommandLine(args);
+        const std::string& got =
+            c.position == 1 ? line.borderSwitch : c.position == 7 ? line.operatorName : line.operatorTag;
+        EXPECT_EQ(got, std::string(c.limit - 1, 'a')) << c.position;
+        args[c.position] = std::string(c.limit - 2, 'a') + zhang + "T01";
+        const CommandLine fits = ParseCommandLine(args);
+        const std::string& whole =
+            c.position == 1 ? fits.borderSwitch : c.position == 7 ? fits.operatorName : fits.operatorTag;
+        EXPECT_EQ(whole, std::string(c.limit - 2, 'a') + zhang) << c.position;
+    }
+}
+
 TEST(CommandLineLimits, GbkOperatorTextSurvivesWhole)
 {
     const CommandLine line = ParseCommandLine({"p", "x", "0", "0", "0", "0", "1", "张三", "检测员"});

@@ -124,6 +124,15 @@ TEST_F(InitWindowTest, PlacedStartTakesTheCommandLineAndNeverLogsIn)
     EXPECT_TRUE(window->Layout().IsEnabled());
 }
 
+// 48 letters and 张 make 50 bytes for a 49-byte name: the character goes
+// whole, so its lead byte cannot swallow the '[' of the operator line.
+TEST_F(InitWindowTest, OperatorNameCutKeepsTheOperatorLineReadable)
+{
+    InstallAll();
+    ASSERT_TRUE(Start({"x", "0", "0", "851", "587", "3", std::string(48, 'a') + "张", "T01"}));
+    EXPECT_EQ(window->OperatorLineText(), std::string(48, 'a') + "[T01]3");
+}
+
 TEST_F(InitWindowTest, PlacedStartOfZerosIsMaximisedBorderlessAndTopmost)
 {
     InstallAll();
