@@ -11,6 +11,7 @@
 #include "app/PostMessageArguments.h"
 #include "app/StationChannel.h"
 #include "platform/InstanceMark.h"
+#include "platform/Locale.h"
 #include "ui/Fonts.h"
 
 namespace nimla {
@@ -98,8 +99,15 @@ int CalibManagerApp::RunSecondInstance(char* argv0, const std::string& baseName)
 
 int CalibManagerApp::RunMainWindow(int argc, char** argv, const std::string& baseName, bool listen)
 {
-    // Taken before the toolkit starts, from the untouched command line.
-    std::vector<std::string> arguments = GbkArguments(argc, argv);
+    // Taken before the toolkit starts, from the untouched command line, in
+    // the encoding the locale names.
+    std::vector<std::string> arguments;
+    int bad = 0;
+    if (!GbkArguments(argc, argv, ArgumentEncodingOf(platform::ProcessCodeSet()), arguments, &bad)) {
+        std::fprintf(stderr, "%s: argument %d is not valid UTF-8, the encoding of this locale; not started\n",
+                     baseName.c_str(), bad);
+        return 2;
+    }
     if (arguments.empty())
         arguments.emplace_back(gDefaultProgram);
 
