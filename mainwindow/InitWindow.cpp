@@ -1,8 +1,10 @@
 // Start-up of the main window: command line, station configuration, function
 // buttons, login and rights check, device libraries, versions and the
 // window's dress.
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QPalette>
 
 #include <cstdio>
@@ -91,7 +93,11 @@ bool CalibManagerDialog::InitWindow()
         if (line.left == 0 && line.top == 0 && line.width == 0 && line.height == 0) {
             showMaximized();
         } else {
-            setGeometry(line.left, line.top, line.width, line.height);
+            const QScreen* screen = QGuiApplication::primaryScreen();
+            const QRect desk = screen != nullptr ? screen->virtualGeometry() : QRect();
+            const ScreenRect placed = ClampPlacement({line.left, line.top, line.width, line.height},
+                                                     {desk.x(), desk.y(), desk.width(), desk.height()});
+            setGeometry(placed.left, placed.top, placed.width, placed.height);
             update();
         }
         layout_.Rescale();

@@ -106,5 +106,44 @@ TEST(CommandLineLimits, GbkOperatorTextSurvivesWhole)
     EXPECT_EQ(line.operatorTag, std::string("检测员"));
 }
 
+// Desktop 1920 x 1080 at the origin, and one of two screens side by side
+// with the second left of the first (negative coordinates).
+TEST(PlacementClamp, HoldsThePlacedWindowOnTheDesktop)
+{
+    const ScreenRect desk{0, 0, 1920, 1080};
+    const ScreenRect wide{-1280, 0, 3200, 1080};
+    const std::int32_t big = 2147483647;
+    const std::int32_t small = -2147483647 - 1;
+    struct Row {
+        const char* name;
+        ScreenRect desktop;
+        ScreenRect asked;
+        ScreenRect expected;
+    } rows[] = {
+        {"WithinUnchanged", desk, {100, 50, 1024, 700}, {100, 50, 1024, 700}},
+        {"WholeDesktopUnchanged", desk, {0, 0, 1920, 1080}, {0, 0, 1920, 1080}},
+        {"MinimumUnchanged", desk, {10, 10, 212, 146}, {10, 10, 212, 146}},
+        {"AtTheFarCornerUnchanged", desk, {1708, 934, 212, 146}, {1708, 934, 212, 146}},
+        {"HugeBecomesTheDesktop", desk, {0, 0, big, big}, {0, 0, 1920, 1080}},
+        {"NegativeSizeBecomesTheMinimum", desk, {100, 100, -50, -50}, {100, 100, 212, 146}},
+        {"ZeroSizeBecomesTheMinimum", desk, {100, 100, 0, 0}, {100, 100, 212, 146}},
+        {"PastTheRightEdgeMovedBack", desk, {1900, 1000, 400, 300}, {1520, 780, 400, 300}},
+        {"FarOffMovedBack", desk, {big, big, 400, 300}, {1520, 780, 400, 300}},
+        {"FarNegativeMovedBack", desk, {small, small, 400, 300}, {0, 0, 400, 300}},
+        {"LeftScreenOfTwoUnchanged", wide, {-1200, 40, 1100, 760}, {-1200, 40, 1100, 760}},
+        {"SpansBothScreensUnchanged", wide, {-640, 0, 1920, 1080}, {-640, 0, 1920, 1080}},
+        {"LeftOfBothMovedToTheLeftScreen", wide, {-5000, 0, 800, 600}, {-1280, 0, 800, 600}},
+        {"DesktopSmallerThanTheMinimum", {0, 0, 100, 100}, {50, 50, 10, 10}, {0, 0, 212, 146}},
+        {"NoDesktopOnlyTheMinimum", {0, 0, 0, 0}, {5000, 5000, 1, 1}, {5000, 5000, 212, 146}},
+    };
+    for (const Row& r : rows) {
+        const ScreenRect got = ClampPlacement(r.asked, r.desktop);
+        EXPECT_EQ(got.left, r.expected.left) << r.name;
+        EXPECT_EQ(got.top, r.expected.top) << r.name;
+        EXPECT_EQ(got.width, r.expected.width) << r.name;
+        EXPECT_EQ(got.height, r.expected.height) << r.name;
+    }
+}
+
 }  // namespace
 }  // namespace nimla

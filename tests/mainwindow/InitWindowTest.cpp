@@ -1,6 +1,8 @@
 // Start-up of the window against a real station: stand-in SysENV, recording
 // device libraries and components in a temporary component directory.
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QMenu>
 
 #include <algorithm>
@@ -131,6 +133,16 @@ TEST_F(InitWindowTest, OperatorNameCutKeepsTheOperatorLineReadable)
     InstallAll();
     ASSERT_TRUE(Start({"x", "0", "0", "851", "587", "3", std::string(48, 'a') + "张", "T01"}));
     EXPECT_EQ(window->OperatorLineText(), std::string(48, 'a') + "[T01]3");
+}
+
+TEST_F(InitWindowTest, PlacementBeyondReasonIsHeldToTheDesktop)
+{
+    InstallAll();
+    ASSERT_TRUE(Start({"x", "0", "0", "2147483647", "2147483647"}));
+    const QRect desk = QGuiApplication::primaryScreen()->virtualGeometry();
+    EXPECT_EQ(window->geometry(), desk);
+    ASSERT_TRUE(Start({"x", "100", "100", "-50", "-50"}));
+    EXPECT_EQ(window->geometry(), QRect(100, 100, kMinimumPlacedWidth, kMinimumPlacedHeight));
 }
 
 TEST_F(InitWindowTest, PlacedStartOfZerosIsMaximisedBorderlessAndTopmost)
