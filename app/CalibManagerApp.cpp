@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFile>
 #include <QPointer>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "app/StationChannel.h"
 #include "platform/InstanceMark.h"
 #include "platform/Locale.h"
+#include "platform/RuntimeDirectory.h"
 #include "ui/Fonts.h"
 
 namespace nimla {
@@ -41,6 +43,19 @@ void BringForward(QDialog& window)
     }
 }
 
+// Said on standard error: the operator's tools and the line see why a second
+// start may open a second window and why messages go nowhere.
+void ReportNoMark(const std::string& baseName)
+{
+    std::string why;
+    if (platform::ChooseRuntimeDirectory(baseName.size() + 5, &why).empty())
+        std::fprintf(stderr, "%s: no private runtime directory (%s); starting without the single-instance mark"
+                             " and the message channel\n", baseName.c_str(), why.c_str());
+    else
+        std::fprintf(stderr, "%s: the single-instance mark could not be made; starting without it and without"
+                             " the message channel\n", baseName.c_str());
+}
+
 }  // namespace
 
 int CalibManagerApp::Run(int argc, char** argv)
@@ -59,6 +74,7 @@ int CalibManagerApp::Run(int argc, char** argv)
     case platform::InstanceMark::State::Unavailable:
         // No guard, and no channel either: without the mark another instance
         // may be listening, and its socket must not be taken over.
+        ReportNoMark(baseName);
         break;
     }
     return RunMainWindow(argc, argv, baseName, false);
@@ -133,8 +149,12 @@ int CalibManagerApp::RunMainWindow(int argc, char** argv, const std::string& bas
                              DeliverStationMessage(*target, message, static_cast<std::intptr_t>(wParam),
                                                    static_cast<std::intptr_t>(lParam));
                      });
-    if (listen)
-        channel.Listen(StationChannel::SocketPath(baseName));
+    if (listen) {
+        const QString socketPath = StationChannel::SocketPath(baseName);
+        if (!channel.Listen(socketPath))
+            std::fprintf(stderr, "%s: the message channel cannot listen at %s: %s\n", baseName.c_str(),
+                         QFile::encodeName(socketPath).constData(), channel.ListenError().toLocal8Bit().constData());
+    }
 
     window->exec();
     // Stop taking messages before the window goes away.
