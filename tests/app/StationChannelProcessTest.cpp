@@ -13,6 +13,9 @@
 #include <QThread>
 #include <QFile>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <memory>
 #include <vector>
 
@@ -158,6 +161,56 @@ TEST_F(StationProcess, AfterTheFirstIsKilledANewStartComesUp)
     EXPECT_EQ(0, PostMessage(kProbe, {QStringLiteral("0x46E"), QStringLiteral("100"), QStringLiteral("0")}));
     EXPECT_TRUE(next->WaitForLine("message 1134 100 0")) << "the new start does not listen";
     Close(*next);
+}
+
+// A regular file where the socket would go is somebody's: it stays, the
+// window still comes up, and standard error says the channel is deaf.
+TEST_F(StationProcess, AFileAtTheSocketPathIsKeptAndTheDeafChannelSaid)
+{
+    const QString socket = RuntimeFile(kProbe, ".sock");
+    {
+        QFile f(socket);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep me");
+    }
+    auto probe = StartProbe();
+    QFile f(socket);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("keep me"));
+    probe->Kill();
+    const std::string err = probe->StandardError();
+    EXPECT_NE(err.find("the message channel cannot listen at " + socket.toStdString()), std::string::npos) << err;
+}
+
+// With no XDG_RUNTIME_DIR and another user's /tmp/nimla-<uid> made first,
+// the manager goes to a private place under the home: a second start still
+// finds the first, and messages still reach it.
+TEST_F(StationProcess, ASquattedTemporaryPlaceFallsBackToTheHome)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making a directory of another owner needs the superuser";
+    const QString tmp = runtime_.path() + QStringLiteral("/tmp");
+    const QString home = runtime_.path() + QStringLiteral("/home");
+    ASSERT_TRUE(QDir().mkpath(tmp));
+    ASSERT_TRUE(QDir().mkpath(home));
+    const QByteArray squatted = QFile::encodeName(tmp + QStringLiteral("/nimla-") + QString::number(::geteuid()));
+    ASSERT_EQ(::mkdir(squatted.constData(), 0700), 0);
+    ASSERT_EQ(::chmod(squatted.constData(), 0777), 0);
+    ASSERT_EQ(::chown(squatted.constData(), 4242, 4242), 0);
+    env_.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env_.insert(QStringLiteral("TMPDIR"), tmp);
+    env_.insert(QStringLiteral("HOME"), home);
+
+    auto first = StartProbe();
+    auto second = Start(kProbe);
+    EXPECT_EQ(0, second->WaitForExit(5s));
+    EXPECT_FALSE(second->HasPrinted("shown"));
+    EXPECT_EQ(0, PostMessage(kProbe, {QStringLiteral("0x46E"), QStringLiteral("2"), QStringLiteral("5")}));
+    EXPECT_TRUE(first->WaitForLine("message 1134 2 5"));
+    EXPECT_TRUE(QFileInfo::exists(home + QStringLiteral("/.nimla-runtime/") +
+                                  QFileInfo(kProbe).completeBaseName() + QStringLiteral(".sock")));
+    Close(*first);
+    ASSERT_EQ(::chown(squatted.constData(), ::geteuid(), ::getegid()), 0);
 }
 
 TEST_F(StationProcess, PostedMessagesReachTheHandler)
