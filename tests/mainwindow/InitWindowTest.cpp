@@ -1,5 +1,8 @@
 // Start-up of the window against a real station: stand-in SysENV, recording
 // device libraries and components in a temporary component directory.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -133,6 +136,24 @@ TEST_F(InitWindowTest, OperatorNameCutKeepsTheOperatorLineReadable)
     InstallAll();
     ASSERT_TRUE(Start({"x", "0", "0", "851", "587", "3", std::string(48, 'a') + "张", "T01"}));
     EXPECT_EQ(window->OperatorLineText(), std::string(48, 'a') + "[T01]3");
+}
+
+// A FIFO named loginset.ini in the working directory: the window reads its
+// font settings without waiting for a writer and keeps the defaults. (The
+// alarm ends a test that blocks instead of letting it hang.)
+TEST_F(InitWindowTest, AFifoForTheFontSettingsNeverHoldsTheStart)
+{
+    InstallAll();
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(root);
+    ASSERT_EQ(::mkfifo("loginset.ini", 0644), 0);
+    ::alarm(5);
+    const bool started = Start();
+    ::alarm(0);
+    std::filesystem::current_path(before);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(window->Layout().FontSettings().PointSize(), 120);
+    EXPECT_EQ(std::string(window->Layout().FontSettings().FaceName()), std::string("幼圆"));
 }
 
 TEST_F(InitWindowTest, PlacementBeyondReasonIsHeldToTheDesktop)

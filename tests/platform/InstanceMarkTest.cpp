@@ -96,6 +96,21 @@ TEST_F(InstanceMarkTest, UnusableRuntimeDirectoryFallsBackOrReportsUnavailable)
 }
 #endif
 
+#if !defined(_WIN32)
+// Something else at the mark's path (a FIFO here) is no mark of ours: the
+// start goes on without one, at once.
+TEST_F(InstanceMarkTest, AFifoAtTheMarkPathIsNoMark)
+{
+    const std::string fifo = (dir_ / (name_ + ".lock")).string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    InstanceMark mark;
+    EXPECT_EQ(mark.Acquire(name_), InstanceMark::State::Unavailable);
+    struct stat st{};
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+#endif
+
 TEST_F(InstanceMarkTest, NamesThatCouldEscapeTheDirectoryAreRefused)
 {
     InstanceMark mark;
