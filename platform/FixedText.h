@@ -69,4 +69,15 @@ inline std::size_t FixedTextLength(const char* field, std::size_t width)
     return n;
 }
 
+// Ends a field an outside library filled without a terminator by the same
+// rule: a field that fills all its width is cut to at most width-1 bytes.
+inline void TerminateFixedText(char* field, std::size_t width)
+{
+    if (field == nullptr || width == 0)
+        return;
+    const std::size_t length = FixedTextLength(field, width);
+    if (length == width)
+        field[GbkCutLength(field, length, width - 1)] = '\0';
+}
+
 }  // namespace nimla::platform

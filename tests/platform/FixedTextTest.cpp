@@ -92,6 +92,29 @@ TEST_P(CutAtEachWidth, KeepsDoubleByteCharactersWhole)
     }
 }
 
+// A field an outside library filled to its last byte, with no terminator.
+TEST(FixedText, TerminatingAFullFieldKeepsCharactersWhole)
+{
+    struct Case {
+        std::string field;  // exactly 6 bytes, or shorter with its terminator
+        std::string expected;
+    } cases[] = {
+        {"abcdef", "abcde"},
+        {"abc\xD5\xC5" "f", "abc\xD5\xC5"},
+        {"abcd\xD5\xC5", "abcd"},
+        {std::string("ab\0def", 6), "ab"},
+    };
+    for (const Case& c : cases) {
+        char block[8];
+        std::memset(block, 0x5A, sizeof block);
+        std::memcpy(block + 1, c.field.data(), c.field.size());
+        nimla::platform::TerminateFixedText(block + 1, 6);
+        EXPECT_EQ(std::string(block + 1), c.expected);
+        EXPECT_EQ(block[0], '\x5A');
+        EXPECT_EQ(block[7], '\x5A');
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Widths, CutAtEachWidth, ::testing::Values(50, 12, 100, 30, 616));
 
 }  // namespace
