@@ -192,10 +192,11 @@ int CountProblems(const StationFacts& facts)
     int problems = 0;
     if (facts.sysEnv.loadResult != 1)
         ++problems;
-    for (const ButtonDecision& b : facts.buttons)
-        // Neither the tool button nor the data query on a placed start is
-        // offered by any station: no station's files can change that.
-        if (!b.offered && !b.neverOffered && b.reason != UnusableReason::NeverOnPlacedStart)
+    // One problem per component held back, however many buttons it serves.
+    // The data query on a placed start and the tool button are offered by no
+    // station: no station's files can change that.
+    for (const ComponentDecision& d : facts.availability.components)
+        if (!d.Usable() && d.reason != UnusableReason::NeverOnPlacedStart)
             ++problems;
     for (const ComponentFacts& c : facts.components)
         if (c.present && !LookHealthy(c.look))

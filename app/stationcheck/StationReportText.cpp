@@ -10,7 +10,15 @@ class Writer {
 public:
     explicit Writer(bool chinese) : zh_(chinese) {}
     const char* T(const char* zh, const char* en) const { return zh_ ? zh : en; }
-    void Line(const std::string& text) { out_ += text + "\n"; }
+    // Record texts and loader messages come from outside: a control byte in
+    // one must not steer the terminal. GBK trail bytes are never below 0x40.
+    void Line(std::string text)
+    {
+        for (char& c : text)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+                c = '?';
+        out_ += text + "\n";
+    }
     std::string Take() { return std::move(out_); }
 
 private:
