@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "app/stationcheck/StationReport.h"
+#include "sysenv/SysEnvLibrary.h"
 
 namespace nimla::stationcheck {
 
@@ -76,12 +77,14 @@ void SysEnvSection(Writer& w, const SysEnvFacts& s)
         w.Line(std::string("  ") + w.T("已加载, 但缺少入口 ", "loaded, but entry ") + s.firstMissing +
                w.T(" (Load 返回 ", " is missing (Load gives ") + Number(s.loadResult) +
                w.T("), 其后的入口均未解析", "); it and every entry after it stay unresolved"));
-    if (s.versionResult != 0 && s.versionResult != -1000)
-        w.Line(std::string("  ") + w.T("版本: ", "version: ") + s.version);
+    // -1000 is the missing entry's result, which the manager cannot tell from success.
+    if (s.versionResult != 0 && s.versionResult != SysEnvLibrary::kMissingEntry)
+        w.Line(std::string("  ") + w.T("版本: \"", "version: \"") + s.version + w.T("\" (GetVers 返回 ", "\" (GetVers gives ") +
+               Number(s.versionResult) + ")");
     else
         w.Line(std::string("  ") + w.T("版本: 无 (GetVers 返回 ", "version: none (GetVers gives ") +
                Number(s.versionResult) + ")");
-    w.Line(std::string("  ") + w.T("管理器版本: ", "manager version: ") + s.managerVersion);
+    w.Line(std::string("  ") + w.T("管理器版本: \"", "manager version: \"") + s.managerVersion + "\"");
 }
 
 void RecordSection(Writer& w, const StationFacts& f)
@@ -125,7 +128,8 @@ std::string Reason(const Writer& w, const StationFacts& f, const ButtonDecision&
     case UnusableReason::None:
         break;
     case UnusableReason::NoComponentDirectory:
-        return w.T("componentDir 为空, 无法组成 ", "componentDir is empty, no path is formed for ") + name;
+        return w.T("componentDir 为空, 无法组成 ", "componentDir is empty, no path is formed for ") + name +
+               w.T(" 的路径", "");
     case UnusableReason::ComponentPathTooLong:
         return name + w.T(" 的路径超过 299 个字符", ": its path is longer than 299 characters");
     case UnusableReason::ComponentMissing:

@@ -149,6 +149,8 @@ const CheckCase kCases[] = {
     {"DemoStationWhole", StationSpec{}, {}, 0,
      {u"  path: {system}/SysENV.dll (exists)",
       u"  loaded, all 176 entries found (Load gives 1)",
+      u"  version: none (GetVers gives 0)",
+      u"  manager version: \"1.0.0.1\"",
       u"  componentDir = \"{build}/station/components\" (exists)",
       u"  markerDynoGasFlow = \"{base}/markers/dyno_gas_flow.mrk\" (exists)",
       u"  markerSmoke = \"{base}/markers/smoke.mrk\" (missing)",
@@ -208,6 +210,8 @@ const CheckCase kCases[] = {
       // The cut-point library fills no record: the check goes on with an empty one, as the manager would.
       u"  componentDir = \"\" (empty)",
       u"  1001 力矩校准: not offered: componentDir is empty, no path is formed for Brannoc.cal",
+      // GetVers stands before the cut: the fixture answers 7000 + its position and writes no text.
+      u"  version: \"\" (GetVers gives 7018)",
       u"  serialLibPath: not set",
       u"  no device library loads: the manager would show \"通讯库加载失败失败!\"",
       u"  loginComponentPath: not set",
