@@ -26,7 +26,7 @@ namespace {
 using test::CheckRun;
 using test::CheckStation;
 using test::RunCheck;
-using test::StationSpec;
+using test::StationLayout;
 
 const QStringList kPlaced{"0", "40", "40", "1100", "760", "3", "demo", "D01"};
 
@@ -82,7 +82,7 @@ bool IsAscii(const std::string& text)
 
 struct CheckCase {
     const char* name;
-    StationSpec spec;
+    StationLayout layout;
     QStringList arguments;  // the start's arguments
     int exitCode;
     std::vector<const char16_t*> lines;  // {base}, {system}, {build} stand for the station's paths
@@ -93,60 +93,60 @@ void PrintTo(const CheckCase& c, std::ostream* os)
     *os << c.name;
 }
 
-StationSpec WithoutFyrdel()
+StationLayout WithoutFyrdel()
 {
-    StationSpec spec;
-    spec.ownComponentDir = true;
-    spec.leaveOut = {"Fyrdel.cal"};
-    return spec;
+    StationLayout layout;
+    layout.ownComponentDir = true;
+    layout.leaveOut = {"Fyrdel.cal"};
+    return layout;
 }
 
-StationSpec WithoutMarker()
+StationLayout WithoutMarker()
 {
-    StationSpec spec;
-    spec.marker = false;
-    return spec;
+    StationLayout layout;
+    layout.marker = false;
+    return layout;
 }
 
-StationSpec InverterWithoutSendFreb()
+StationLayout InverterWithoutSendFreb()
 {
-    StationSpec spec;
-    spec.set["inverterLibPath"] = NIMLA_INVERTER_NO_SEND;
-    return spec;
+    StationLayout layout;
+    layout.set["inverterLibPath"] = NIMLA_INVERTER_NO_SEND;
+    return layout;
 }
 
-StationSpec SysEnvCutAtGetLangueString()
+StationLayout SysEnvCutAtGetLangueString()
 {
-    StationSpec spec;
-    spec.sysEnv = NIMLA_SYSENV_CUT26;
-    return spec;
+    StationLayout layout;
+    layout.sysEnv = NIMLA_SYSENV_CUT26;
+    return layout;
 }
 
-StationSpec NoSysEnv()
+StationLayout NoSysEnv()
 {
-    StationSpec spec;
-    spec.installSysEnv = false;
-    return spec;
+    StationLayout layout;
+    layout.installSysEnv = false;
+    return layout;
 }
 
-StationSpec EscapeInTheRecord()
+StationLayout EscapeInTheRecord()
 {
-    StationSpec spec;
-    spec.set["toolScreenText"] = "red\x1b[31m text";
-    return spec;
+    StationLayout layout;
+    layout.set["toolScreenText"] = "red\x1b[31m text";
+    return layout;
 }
 
-StationSpec ChineseDirectories()
+StationLayout ChineseDirectories()
 {
-    StationSpec spec;
-    spec.dataDirName = Utf8(u"标定站");
-    spec.ownComponentDir = true;
-    spec.componentDirName = Utf8(u"组件");
-    return spec;
+    StationLayout layout;
+    layout.dataDirName = Utf8(u"标定站");
+    layout.ownComponentDir = true;
+    layout.componentDirName = Utf8(u"组件");
+    return layout;
 }
 
 const CheckCase kCases[] = {
-    {"DemoStationWhole", StationSpec{}, {}, 0,
+    {"DemoStationWhole", StationLayout{}, {}, 0,
      {u"  path: {system}/SysENV.dll (exists)",
       u"  loaded, all 176 entries found (Load gives 1)",
       u"  version: none (GetVers gives 0)",
@@ -164,7 +164,7 @@ const CheckCase kCases[] = {
       u"  loginComponentPath: {build}/station/components/Login.cal loads, all entries found",
       u"  toolComponentPath: {build}/station/components/CalibTools.cal loads, all entries found",
       u"result: every function the station's files could offer is offered and every library loads"}},
-    {"DemoStationPlaced", StationSpec{}, kPlaced, 1,
+    {"DemoStationPlaced", StationLayout{}, kPlaced, 1,
      {u"Function buttons (placed start)",
       u"  1001 力矩校准: offered (marker file markerDynoGasFlow found)",
       u"  1007 流量校准: offered (marker file markerDynoGasFlow found)",
@@ -240,7 +240,7 @@ TEST_P(StationChecks, PrintsTheStationsFactsAndExitsByThem)
     const CheckCase& c = GetParam();
     Scratch scratch;
     ASSERT_FALSE(scratch.Path().empty());
-    CheckStation station(scratch.Path(), c.spec);
+    CheckStation station(scratch.Path(), c.layout);
     ASSERT_TRUE(station.Ok());
     if (!IsAscii(station.Base()) && !PlatformFindsGbkNames(station.Base() + "/calib"))
         GTEST_SKIP() << "the platform layer does not yet turn the record's GBK paths into the file system's "
@@ -263,7 +263,7 @@ INSTANTIATE_TEST_SUITE_P(Stations, StationChecks, ::testing::ValuesIn(kCases),
 TEST(StationCheck, WritesNothingTakesNoMarkAndLeavesTheEndFlag)
 {
     Scratch scratch;
-    CheckStation station(scratch.Path(), StationSpec{});
+    CheckStation station(scratch.Path(), StationLayout{});
     ASSERT_TRUE(station.Ok());
     // The manager's start deletes the end flag; the check must not.
     std::ofstream(station.Base() + "/calib/CalibEnd.flg") << "[CalibEnd]\nEndFlag=1\n";
@@ -342,8 +342,8 @@ TEST(StationCheck, JsonHoldsTheSameFactsAsOneObject)
 TEST(StationCheck, JsonNamesTheFirstMissingEntryAndTheMissingExports)
 {
     Scratch scratch;
-    StationSpec spec = SysEnvCutAtGetLangueString();
-    CheckStation cut(scratch.Path(), spec);
+    StationLayout layout = SysEnvCutAtGetLangueString();
+    CheckStation cut(scratch.Path(), layout);
     ASSERT_TRUE(cut.Ok());
     const QJsonObject sysEnv = JsonOf(RunCheck({"--check-station", "--json"}, cut.Environment()))
                                    .value("sysenv").toObject();
@@ -384,7 +384,7 @@ struct LocaleCase {
 TEST(StationCheck, SpeaksTheLocalesLanguageInItsCodeSet)
 {
     Scratch scratch;
-    CheckStation station(scratch.Path(), StationSpec{});
+    CheckStation station(scratch.Path(), StationLayout{});
     ASSERT_TRUE(station.Ok());
     const QByteArray chineseUtf8 = QString::fromUtf16(u"  1010 烟度校准: 可用").toUtf8();
     // This source's narrow literals are GBK bytes.
@@ -411,7 +411,7 @@ TEST(StationCheck, SpeaksTheLocalesLanguageInItsCodeSet)
 TEST(StationCheck, MalformedArgumentsExitWithTwoAndPrintNoFacts)
 {
     Scratch scratch;
-    CheckStation station(scratch.Path(), StationSpec{});
+    CheckStation station(scratch.Path(), StationLayout{});
     ASSERT_TRUE(station.Ok());
     const QStringList malformed[] = {
         {"--check-station", "--jsn"},

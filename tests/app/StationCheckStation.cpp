@@ -42,9 +42,9 @@ bool SetKey(std::string& ini, const std::string& key, const std::string& value)
 
 }  // namespace
 
-CheckStation::CheckStation(const std::string& scratch, const StationSpec& spec)
+CheckStation::CheckStation(const std::string& scratch, const StationLayout& layout)
 {
-    base_ = scratch + "/" + spec.dataDirName;
+    base_ = scratch + "/" + layout.dataDirName;
     system_ = scratch + "/system";
     std::error_code ec;
     for (const char* sub : {"", "/calib", "/markers"})
@@ -56,10 +56,10 @@ CheckStation::CheckStation(const std::string& scratch, const StationSpec& spec)
     const fs::path templates = fs::path(NIMLA_SOURCE_DIR) / "station/demo/template";
     for (const char* f : {"calib.ini", "CalibResult.ini"})
         fs::copy_file(templates / f, base_ + "/calib/" + f, ec);
-    if (spec.marker)
+    if (layout.marker)
         fs::copy_file(templates / "dyno_gas_flow.mrk", base_ + "/markers/dyno_gas_flow.mrk", ec);
-    if (spec.installSysEnv)
-        fs::create_symlink(spec.sysEnv.empty() ? std::string(NIMLA_STANDIN_SYSENV) : spec.sysEnv,
+    if (layout.installSysEnv)
+        fs::create_symlink(layout.sysEnv.empty() ? std::string(NIMLA_STANDIN_SYSENV) : layout.sysEnv,
                            system_ + "/SysENV.dll", ec);
     if (ec)
         return;
@@ -68,15 +68,15 @@ CheckStation::CheckStation(const std::string& scratch, const StationSpec& spec)
     ReplaceAll(ini, "@DATA@", base_);
     ReplaceAll(ini, "@BUILD@", NIMLA_BUILD_DIR);
     ReplaceAll(ini, "@PROGRAM@", NIMLA_MANAGER);
-    if (spec.ownComponentDir) {
-        const fs::path dir = base_ + "/" + spec.componentDirName;
+    if (layout.ownComponentDir) {
+        const fs::path dir = base_ + "/" + layout.componentDirName;
         fs::create_directories(dir, ec);
         for (const auto& entry : fs::directory_iterator(fs::path(NIMLA_BUILD_DIR) / "station/components")) {
             const std::string name = entry.path().filename().string();
             if (entry.path().extension() != ".cal")
                 continue;
             bool left = false;
-            for (const std::string& out : spec.leaveOut)
+            for (const std::string& out : layout.leaveOut)
                 left = left || out == name;
             if (!left)
                 fs::create_symlink(entry.path(), dir / name, ec);
@@ -86,7 +86,7 @@ CheckStation::CheckStation(const std::string& scratch, const StationSpec& spec)
             !SetKey(ini, "toolComponentPath", (dir / "CalibTools.cal").string()))
             return;
     }
-    for (const auto& [key, value] : spec.set)
+    for (const auto& [key, value] : layout.set)
         if (!SetKey(ini, key, Expand(value)))
             return;
     std::ofstream(system_ + "/station.ini", std::ios::binary) << ini;

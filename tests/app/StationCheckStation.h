@@ -2,7 +2,7 @@
 // A station laid out on disk as the demo station is (station/demo/prepare.sh):
 // a system directory with SysENV.dll and the station file, calibration data,
 // marker files, the built components and device libraries. What a case
-// changes is said in its StationSpec; the rest is the demo station whole.
+// changes is said in its StationLayout; the rest is the demo station whole.
 
 #include <QByteArray>
 #include <QProcessEnvironment>
@@ -15,7 +15,7 @@
 
 namespace nimla::test {
 
-struct StationSpec {
+struct StationLayout {
     std::string dataDirName = "station";      // the station's directory below the scratch directory
     bool ownComponentDir = false;             // the components linked into a directory of the station's own
     std::string componentDirName = "components";
@@ -29,7 +29,7 @@ struct StationSpec {
 class CheckStation {
 public:
     // Lays the station out; Ok() tells whether that worked.
-    CheckStation(const std::string& scratch, const StationSpec& spec);
+    CheckStation(const std::string& scratch, const StationLayout& layout);
 
     bool Ok() const { return ok_; }
     const std::string& Base() const { return base_; }
