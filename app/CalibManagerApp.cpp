@@ -10,6 +10,7 @@
 #include "app/CommandLineText.h"
 #include "app/PostMessageArguments.h"
 #include "app/StationChannel.h"
+#include "app/stationcheck/StationCheck.h"
 #include "platform/InstanceMark.h"
 #include "ui/Fonts.h"
 
@@ -44,6 +45,9 @@ void BringForward(QDialog& window)
 
 int CalibManagerApp::Run(int argc, char** argv)
 {
+    // Before anything of a start: no mark, no window, no supervisor.
+    if (stationcheck::IsStationCheckCommand(argc, argv))
+        return stationcheck::RunStationCheck(argc, argv);
     char* argv0 = (argc > 0 && argv != nullptr && argv[0] != nullptr) ? argv[0] : gDefaultProgram;
     const std::string baseName = ExecutableBaseName(argv0);
     if (IsPostMessageCommand(argc, argv))
