@@ -109,6 +109,8 @@ if [ "$mode" = install ]; then
       fail "$p is installed on this machine already; remove it first (dpkg --purge $p)"
     fi
   done
+  # The check puts a SysENV.dll there and removes it: never on a station.
+  [ ! -e /usr/lib/nimla ] || fail "/usr/lib/nimla exists on this machine; the check leaves a station's system directory alone (use --extract)"
   trap cleanup EXIT
   dpkg -i "$manager_deb" "$demo_deb" >/dev/null
   prefix=/usr
