@@ -108,9 +108,10 @@ void IconButton::DrawFocusMark(QPainter& painter, const QRect& area) const
     if (mark.width() < 2 || mark.height() < 2)
         return;
     painter.save();
+    // Every other pixel, as the system's focus rectangle.
     QPen pen(m_activeForeground);
-    pen.setStyle(Qt::DotLine);
     pen.setWidth(1);
+    pen.setDashPattern({1.0, 1.0});
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(mark.adjusted(0, 0, -1, -1));
