@@ -240,8 +240,10 @@ int MoveControl::Rescale()
         } else {
             bottom = CarryRule(geometry.y() + h, ry, carry(Bottom));
         }
-        if (kind == KindComboBox)
-            DropListBelow(qobject_cast<QComboBox*>(child), FitComboDropDown(qobject_cast<QComboBox*>(child)));
+        if (kind == KindComboBox) {
+            QComboBox* combo = qobject_cast<QComboBox*>(child);
+            DropListBelow(combo, FitComboDropDown(combo));
+        }
 
         child->setGeometry(left, top, right - left, bottom - top);
         ++k;

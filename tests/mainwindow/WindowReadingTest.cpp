@@ -4,6 +4,7 @@
 #include <QAccessibleInterface>
 #include <QFontMetrics>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 
 #include <set>
@@ -70,6 +71,38 @@ TEST_F(WindowReadingTest, LinesAreReadByWhatTheyShowAndTheFramesAreLeftOut)
             EXPECT_FALSE(Read(c.id)->text(QAccessible::Name).isEmpty()) << c.id;
     }
     EXPECT_EQ(Read(1015)->text(QAccessible::Name), u"返回"_qs);
+}
+
+TEST_F(WindowReadingTest, TabReachesEveryUsableButtonAndComesRound)
+{
+    ASSERT_TRUE(Start());
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    window->Button(1001)->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window->Button(1001)->hasFocus());
+
+    std::set<int> reached;
+    bool cameRound = false;
+    for (int press = 0; press < 60 && !cameRound; ++press) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QCoreApplication::sendEvent(focused, &tab);
+        QCoreApplication::processEvents();
+        QWidget* now = QApplication::focusWidget();
+        ASSERT_NE(now, focused) << "Tab stays on " << focused->objectName().toStdString();
+        if (now == window->Button(1001))
+            cameRound = true;
+        if (now->objectName().startsWith(u"control"_qs))
+            reached.insert(now->objectName().mid(7).toInt());
+    }
+    EXPECT_TRUE(cameRound);
+    for (const TemplateControl& c : MainWindowTemplate().controls)
+        if (std::string_view(c.windowClass) == "Button" && window->Control(c.id)->isEnabled() &&
+            window->Control(c.id)->isVisible())
+            EXPECT_TRUE(reached.count(c.id)) << c.id;
+    window->hide();
 }
 
 // The outermost ring of pixels, side by side: all black?
