@@ -67,8 +67,9 @@ TEST_F(WindowReadingTest, LinesAreReadByWhatTheyShowAndTheFramesAreLeftOut)
         if (c.id == kNoControlId)
             continue;
         EXPECT_TRUE(inTree.count(window->Control(c.id))) << c.id;
-        if (std::string_view(c.windowClass) == "Button")
+        if (std::string_view(c.windowClass) == "Button") {
             EXPECT_FALSE(Read(c.id)->text(QAccessible::Name).isEmpty()) << c.id;
+        }
     }
     EXPECT_EQ(Read(1015)->text(QAccessible::Name), u"返回"_qs);
 }
@@ -98,10 +99,12 @@ TEST_F(WindowReadingTest, TabReachesEveryUsableButtonAndComesRound)
             reached.insert(now->objectName().mid(7).toInt());
     }
     EXPECT_TRUE(cameRound);
-    for (const TemplateControl& c : MainWindowTemplate().controls)
+    for (const TemplateControl& c : MainWindowTemplate().controls) {
         if (std::string_view(c.windowClass) == "Button" && window->Control(c.id)->isEnabled() &&
-            window->Control(c.id)->isVisible())
+            window->Control(c.id)->isVisible()) {
             EXPECT_TRUE(reached.count(c.id)) << c.id;
+        }
+    }
     window->hide();
 }
 
