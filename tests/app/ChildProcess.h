@@ -26,6 +26,7 @@ public:
     int WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
     void Kill();  // SIGKILL, then reaps it
     bool Running() const { return process_.state() != QProcess::NotRunning; }
+    qint64 Pid() const { return process_.processId(); }
     std::string StandardError();
     const QStringList& Lines() const { return lines_; }
     // Takes in what the child printed so far, so that it never blocks on a
