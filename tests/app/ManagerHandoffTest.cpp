@@ -122,9 +122,11 @@ TEST(FaultLog, DataDirectoryFirstThenStateDirectory)
     ASSERT_NE(nullptr, mkdtemp(base));
     const std::string dir = base;
     const std::string data = dir + "/calib";
-    const std::string locked = dir + "/locked";
+    // A data directory that cannot take the file, whoever runs the test.
+    const std::string notADirectory = dir + "/calib.txt";
+    const std::string missing = dir + "/gone";
     ASSERT_EQ(0, mkdir(data.c_str(), 0700));
-    ASSERT_EQ(0, mkdir(locked.c_str(), 0500));
+    std::ofstream(notADirectory) << "x";
     setenv("XDG_STATE_HOME", (dir + "/state").c_str(), 1);
     const std::string stateLog = dir + "/state/nimla/CalibManagerFault.log";
 
@@ -132,18 +134,16 @@ TEST(FaultLog, DataDirectoryFirstThenStateDirectory)
     EXPECT_EQ(data + "/CalibManagerFault.log", AppendFaultReport(data.c_str(), "two"));
     EXPECT_EQ("one\ntwo\n", ReadFile(data + "/CalibManagerFault.log"));
 
-    const bool root = geteuid() == 0;  // root writes into a read-only directory
-    if (!root) {
-        EXPECT_EQ(stateLog, AppendFaultReport(locked.c_str(), "three"));
-    }
-    EXPECT_EQ(stateLog, AppendFaultReport("", "four"));
-    EXPECT_EQ(stateLog, AppendFaultReport(nullptr, "five"));
-    EXPECT_EQ(root ? "four\nfive\n" : "three\nfour\nfive\n", ReadFile(stateLog));
+    EXPECT_EQ(stateLog, AppendFaultReport(notADirectory.c_str(), "three"));
+    EXPECT_EQ(stateLog, AppendFaultReport(missing.c_str(), "four"));
+    EXPECT_EQ(stateLog, AppendFaultReport("", "five"));
+    EXPECT_EQ(stateLog, AppendFaultReport(nullptr, "six"));
+    EXPECT_EQ("three\nfour\nfive\nsix\n", ReadFile(stateLog));
     struct stat st{};
     ASSERT_EQ(0, stat((dir + "/state/nimla").c_str(), &st));
     EXPECT_EQ(0u, st.st_mode & 077) << "the state directory is private";
     unsetenv("XDG_STATE_HOME");
-    std::system(("chmod -R u+w " + dir + " && rm -rf " + dir).c_str());
+    std::system(("rm -rf " + dir).c_str());
 }
 
 }  // namespace

@@ -302,6 +302,35 @@ INSTANTIATE_TEST_SUITE_P(Ends, ComponentEndsTheManager,
                              return std::string(info.param.mode) + (info.param.placed ? "Placed" : "Plain");
                          });
 
+// A processor fault inside the component's own dialog cannot be recovered
+// from in the window's process: the window makes the bench safe and hands
+// the operator over, and the new window serves without asking for the login
+// again, telling which component faulted. Runs once the window tells such
+// faults from faults at entry and hands them over.
+TEST_F(SupervisedManager, DISABLED_FaultInsideTheDialogKeepsTheOperatorLoggedIn)
+{
+    auto supervisor = Start({});
+    ASSERT_TRUE(Serves(*supervisor, 1)) << supervisor->StandardError();
+    const qint64 window = WindowProcess(*supervisor);
+    ASSERT_NE(0, window);
+    SetMode("fault");
+    ASSERT_EQ(0, PostTool(2));
+    const QDeadlineTimer ends(10s);
+    while (!Gone(window) && !ends.hasExpired())
+        QThread::msleep(5);
+    ASSERT_TRUE(Gone(window)) << "the window's process went on after the fault";
+    const QDeadlineTimer stop(2s);
+    while (BenchValue("Rate") != "0.0" && !stop.hasExpired())
+        QThread::msleep(10);
+    EXPECT_EQ("0.0", BenchValue("Rate"));
+    SetMode("return");
+    ASSERT_NE(0, WindowProcess(*supervisor, window));
+    EXPECT_TRUE(Serves(*supervisor, 3)) << supervisor->StandardError();
+    EXPECT_EQ(1, CountLine("ExtDoModal")) << "the operator had to log in again";
+    EXPECT_TRUE(ReadAll(faultLog_).contains("exit status 75, after the unsafe fault it reported"))
+        << ReadAll(faultLog_).toStdString();
+}
+
 // Three abnormal ends within a minute: the supervisor stops starting the
 // manager, says so, and ends.
 TEST_F(SupervisedManager, ThreeAbnormalEndsWithinAMinuteStopTheRestarts)
