@@ -51,16 +51,33 @@ bool SupervisionWanted()
     return setting == nullptr || std::strcmp(setting, "0") != 0;
 }
 
-// Where a display is there, the operator sees why the manager did not come back.
-void TellOperator(char* argv0, const std::string& gbkText)
+struct OperatorNotice {
+    char* argv0;
+    const std::string* gbkText;
+};
+
+bool ShowOperatorNotice(void* context)
 {
-    if (!platform::DisplayAvailable())
-        return;
+    const auto* notice = static_cast<const OperatorNotice*>(context);
     int qtArgc = 1;
-    char* qtArgv[] = {argv0, nullptr};
+    char* qtArgv[] = {notice->argv0, nullptr};
     QApplication app(qtArgc, qtArgv);
     ui::InstallFontSubstitutions();
-    ui::ShowMessage(nullptr, gbkText.c_str(), "CalibManager", ui::MessageButtons::Ok, ui::MessageIcon::Exclamation);
+    ui::ShowMessage(nullptr, notice->gbkText->c_str(), "CalibManager", ui::MessageButtons::Ok,
+                    ui::MessageIcon::Exclamation);
+    return true;
+}
+
+// Where a display is there, the operator sees why the manager did not come
+// back. The toolkit runs in a process of its own: a display it cannot reach
+// ends that process, not the supervisor with its status to hand back.
+void TellOperator(char* argv0, const std::string& gbkText)
+{
+    constexpr unsigned kAnswerTimeoutMs = 30 * 60 * 1000;
+    if (!platform::DisplayAvailable())
+        return;
+    OperatorNotice notice{argv0, &gbkText};
+    platform::RunIsolated(&ShowOperatorNotice, &notice, kAnswerTimeoutMs);
 }
 
 }  // namespace
@@ -130,6 +147,10 @@ void CalibManagerApp::WindowServing()
     if (channel_ != nullptr && !listenPath_.isEmpty())
         channel_->Listen(listenPath_);
     listenPath_.clear();
+    if (supervisorPipe_ != platform::kNoHandle) {
+        const std::string serving = EncodeServingMark();
+        platform::WriteAll(supervisorPipe_, serving.data(), serving.size());
+    }
 }
 
 void CalibManagerApp::HandOverForRestart(const UnsafeFault& fault, const LoginUserRecord& login)

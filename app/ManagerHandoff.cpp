@@ -10,6 +10,7 @@ namespace nimla {
 
 namespace {
 
+constexpr char kServingTag[4] = {'N', 'S', 'R', 'V'};
 constexpr char kEndTag[4] = {'N', 'E', 'N', 'D'};
 constexpr char kRestartTag[4] = {'N', 'R', 'S', 'T'};
 constexpr char kHandoffTag[4] = {'N', 'H', 'N', 'D'};
@@ -73,6 +74,11 @@ void TerminateLoginTexts(LoginUserRecord& login)
     login.fifthText[sizeof login.fifthText - 1] = '\0';
 }
 
+std::string EncodeServingMark()
+{
+    return std::string(kServingTag, 4);
+}
+
 std::string EncodeEndMark(int status)
 {
     std::string out(kEndTag, 4);
@@ -96,7 +102,10 @@ ManagerReport DecodeManagerReport(const std::string& bytes)
     std::size_t at = 0;
     while (bytes.size() - at >= 4) {
         const char* tag = bytes.data() + at;
-        if (std::memcmp(tag, kEndTag, 4) == 0 && bytes.size() - at >= 8) {
+        if (std::memcmp(tag, kServingTag, 4) == 0) {
+            report.serving = true;
+            at += 4;
+        } else if (std::memcmp(tag, kEndTag, 4) == 0 && bytes.size() - at >= 8) {
             report.ended = true;
             report.status = static_cast<int>(GetU32(tag + 4));
             at += 8;

@@ -7,13 +7,14 @@
 // What the supervising process and the manager it runs tell each other, over
 // two private pipes whose descriptor numbers travel in the environment
 // (never the login record on the command line or in a file):
-//   manager -> supervisor (kSupervisorPipeVariable): an end mark when the
-//     window's modal run has returned, or a restart request after an unsafe
-//     fault, with the operator's record and the notice;
+//   manager -> supervisor (kSupervisorPipeVariable): a serving mark once the
+//     window has finished initialising; an end mark when the window's modal
+//     run has returned, or a restart request after an unsafe fault, with the
+//     operator's record and the notice;
 //   supervisor -> manager (kHandoffPipeVariable): the hand-over for a start
 //     after an abnormal end (login to keep, notice to show).
 // Messages: a 4-byte tag, then little-endian fields; "NEND" status(4);
-// "NRST"/"NHND" keepLogin(1) noticeSize(4) login(654) notice(noticeSize).
+// "NSRV"; "NRST"/"NHND" keepLogin(1) noticeSize(4) login(654) notice(noticeSize).
 
 namespace nimla {
 
@@ -26,8 +27,9 @@ inline constexpr const char* kMarkHeldVariable = "NIMLA_SUPERVISOR_MARK";
 inline constexpr int kRestartStatus = 75;
 inline constexpr std::size_t kMaxNoticeSize = 2048;
 // Nothing the manager sends is longer; more is not ours.
-inline constexpr std::size_t kMaxReportSize = 8 + 2 * (13 + sizeof(LoginUserRecord) + kMaxNoticeSize);
+inline constexpr std::size_t kMaxReportSize = 12 + 2 * (13 + sizeof(LoginUserRecord) + kMaxNoticeSize);
 
+std::string EncodeServingMark();
 std::string EncodeEndMark(int status);
 std::string EncodeRestartRequest(const RecoveryHandoff& handoff);
 std::string EncodeHandoff(const RecoveryHandoff& handoff);
@@ -35,7 +37,8 @@ std::string EncodeHandoff(const RecoveryHandoff& handoff);
 // What a manager's pipe held at its end. Unknown or cut messages end the
 // reading: what came before them counts.
 struct ManagerReport {
-    bool ended = false;  // the end mark: the window's run returned
+    bool serving = false;  // the window had finished initialising
+    bool ended = false;    // the end mark: the window's run returned
     int status = 0;
     bool restart = false;  // a restart request
     RecoveryHandoff handoff;

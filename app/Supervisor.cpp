@@ -95,7 +95,10 @@ std::optional<int> Supervisor::Run()
         const platform::ProcessEnd end = platform::WaitForProcess(child);
         ManagerReport report = DecodeManagerReport(platform::ReadAvailable(reportRead, kMaxReportSize));
         platform::ClosePipeEnd(reportRead);
-        if (report.ended)
+        // An exit before the window served is the program's own end of its
+        // start-up (SysENV missing ends it with -1, as on the stations);
+        // starting it again would only repeat it.
+        if (report.ended || (end.exited && !report.serving && !report.restart))
             return ShellStatus(end);
 
         const Clock::time_point now = Clock::now();

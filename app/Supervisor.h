@@ -12,11 +12,12 @@ namespace nimla {
 // log and starts it again.
 //
 // Normal end: the manager wrote its end mark (its window's modal run
-// returned); the supervisor then ends with the manager's status. Every other
-// end is abnormal: killed by a signal (SIGKILL, abort()'s SIGABRT, a fault
-// outside every guard), or an exit without the end mark, whatever the status
-// (a component's exit(), even exit(0)), or the restart status after an
-// unsafe fault the window handed over.
+// returned), or it exited before its window served (the system's own end of
+// a start-up, SysENV missing); the supervisor then ends with the manager's
+// status. Every other end is abnormal: killed by a signal (SIGKILL, abort()'s
+// SIGABRT, a fault outside every guard), an exit without the end mark once
+// the window served, whatever the status (a component's exit(), even
+// exit(0)), or the restart status after an unsafe fault the window handed over.
 //
 // After an abnormal end the new manager is handed, over a private pipe, a
 // notice for the operator and, when the ended one asked for it on a plain

@@ -47,10 +47,12 @@ TEST(ManagerHandoff, WholeMessagesReadBack)
     EXPECT_TRUE(SameRecord(h.login, restart.handoff.login));
     EXPECT_EQ(h.notice, restart.handoff.notice);
 
-    const ManagerReport end = DecodeManagerReport(EncodeEndMark(0));
+    const ManagerReport end = DecodeManagerReport(EncodeServingMark() + EncodeEndMark(0));
+    EXPECT_TRUE(end.serving);
     EXPECT_TRUE(end.ended);
     EXPECT_EQ(0, end.status);
     EXPECT_FALSE(DecodeManagerReport(std::string()).ended) << "nothing written is no end mark";
+    EXPECT_FALSE(DecodeManagerReport(EncodeEndMark(0)).serving);
 }
 
 // Cut, foreign or oversized bytes are never taken for a hand-over, and what

@@ -164,6 +164,16 @@ TEST_F(SupervisedProbe, ThirdKillWithinAMinuteEndsTheSupervisor)
     EXPECT_EQ(1, Post({QStringLiteral("0x46E"), QStringLiteral("1"), QStringLiteral("1")}));
 }
 
+// An exit before the window serves is the start-up giving up (the system
+// does that when SysENV is missing): not started again, the status passed on.
+TEST_F(SupervisedProbe, ExitBeforeTheWindowServesEndsTheSupervisor)
+{
+    env_.insert(QStringLiteral("NIMLA_PROBE_EXIT"), QStringLiteral("255"));
+    auto probe = Start();
+    EXPECT_EQ(255, probe->WaitForExit());
+    EXPECT_TRUE(FaultLog().isEmpty()) << FaultLog().toStdString();
+}
+
 // A termination request to the supervisor goes on to the window and is final.
 TEST_F(SupervisedProbe, TerminationRequestEndsBothWithoutARestart)
 {
