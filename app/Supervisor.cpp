@@ -119,7 +119,8 @@ std::optional<int> Supervisor::Run()
                     std::to_string(kRestartWindowSeconds) + " s, not started again";
         ReportAbnormalEnd(line);
 
-        if (requested) {
+        // A request that came while the bench was made safe is as final.
+        if (requested || platform::TerminationRequested()) {
             std::fprintf(stderr, "%s: the manager ended on request (%s)\n", program, EndText(end).c_str());
             return ShellStatus(end);
         }

@@ -148,6 +148,9 @@ void PassOnTerminationRequests(ProcessId child)
     action.sa_flags = SA_RESTART;
     for (int s : {SIGTERM, SIGINT, SIGHUP})
         sigaction(s, &action, nullptr);
+    // One that came before the child was there still reaches it.
+    if (gTerminationRequested != 0)
+        kill(static_cast<pid_t>(child), SIGTERM);
 }
 
 bool TerminationRequested()
