@@ -11,6 +11,10 @@
 
 namespace nimla::test {
 
+// A child that ends through exit() from deep inside skips its destructors on
+// purpose: a leak checker's report at that exit would change its status.
+void NoLeakCheckAtExit(QProcessEnvironment& env);
+
 class ChildProcess {
 public:
     ChildProcess(const QString& program, const QStringList& arguments, const QProcessEnvironment& env);

@@ -169,6 +169,7 @@ TEST_F(SupervisedProbe, ThirdKillWithinAMinuteEndsTheSupervisor)
 TEST_F(SupervisedProbe, ExitBeforeTheWindowServesEndsTheSupervisor)
 {
     env_.insert(QStringLiteral("NIMLA_PROBE_EXIT"), QStringLiteral("255"));
+    test::NoLeakCheckAtExit(env_);
     auto probe = Start();
     EXPECT_EQ(255, probe->WaitForExit());
     EXPECT_TRUE(FaultLog().isEmpty()) << FaultLog().toStdString();

@@ -256,6 +256,8 @@ class ComponentEndsTheManager : public SupervisedManager, public testing::WithPa
 TEST_P(ComponentEndsTheManager, RollersStopAndTheWindowComesBack)
 {
     const EndCase c = GetParam();
+    if (std::string(c.mode) == "exit")
+        test::NoLeakCheckAtExit(env_);
     auto supervisor = Start(c.placed ? Placed() : QStringList{});
     ASSERT_TRUE(Serves(*supervisor, 1)) << supervisor->StandardError();
     const qint64 window = WindowProcess(*supervisor);
