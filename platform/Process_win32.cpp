@@ -1,6 +1,6 @@
-// The Windows program gets its supervisor with the native window (its own
-// issue): until then nothing here starts a process, so the program runs its
-// window directly, as it always has there. What does not depend on processes
+// The Windows program gets its supervisor together with its native window:
+// until then nothing here starts a process, so the program runs its window
+// directly, as it always has there. What does not depend on processes
 // works as on Linux.
 #include "platform/Process.h"
 
