@@ -143,7 +143,14 @@ simulator=$(cat "$NIMLA_DEMO_HOME/bench/simulator.pid")
 [ "$(readlink -f "/proc/$simulator/exe")" = "$(readlink -f "$prefix/lib/nimla-demo/station/bin/nimla-bench-sim")" ] ||
   fail "the running simulator is not the installed one"
 
-mapped() { grep -qF "$2" "/proc/$1/maps" 2>/dev/null; }
+# The window runs in a child of the started program (its supervisor).
+mapped() {
+  local pid
+  for pid in "$1" $(pgrep -P "$1" 2>/dev/null || true); do
+    grep -qF "$2" "/proc/$pid/maps" 2>/dev/null && return 0
+  done
+  return 1
+}
 
 # start_and_serve SYSENV-FILE: a placed start that must come up, take a tool
 # request over its channel (open only once the window is built) and load the
