@@ -9,10 +9,10 @@ using devices_detail::Release;
 bool BenchLibrary::Load(const char* path)
 {
     return BindOnce(handle_, path,
-                    Named(start_, "BENCHStart"),
-                    Named(stop_, "BENCHStop"),
-                    Named(performFunc_, "BENCHPerformFunc"),
-                    Named(startStr_, "BENCHStartStr"));
+                    Named(start_, kEntryNames[0].name),
+                    Named(stop_, kEntryNames[1].name),
+                    Named(performFunc_, kEntryNames[2].name),
+                    Named(startStr_, kEntryNames[3].name));
 }
 
 void BenchLibrary::Unload()

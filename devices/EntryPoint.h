@@ -11,6 +11,17 @@
 #define NIMLA_DEVICE_CALL
 #endif
 
+namespace nimla {
+
+// One entry point of a device binding's table, in resolve order; called: the
+// system calls it (the others are bound and kept available).
+struct DeviceEntryName {
+    const char* name;
+    bool called;
+};
+
+}  // namespace nimla
+
 namespace nimla::devices_detail {
 
 template <typename Entry>

@@ -9,9 +9,9 @@ using devices_detail::Release;
 bool InverterLibrary::Load(const char* path)
 {
     return BindOnce(handle_, path,
-                    Named(openFreb_, "OpenFreb"),
-                    Named(sendFreb_, "SendFreb"),
-                    Named(closeFreb_, "CloseFreb"));
+                    Named(openFreb_, kEntryNames[0].name),
+                    Named(sendFreb_, kEntryNames[1].name),
+                    Named(closeFreb_, kEntryNames[2].name));
 }
 
 void InverterLibrary::Unload()

@@ -8,6 +8,7 @@
 // SendFreb's result is passed on unchanged: nonzero means the rate was refused,
 // so an absent entry (0) never reads as a refusal.
 
+#include <array>
 #include <cstdint>
 
 #include "devices/EntryPoint.h"
@@ -19,6 +20,13 @@ public:
     using OpenFrebEntry = std::int32_t(NIMLA_DEVICE_CALL*)(const char* port);
     using SendFrebEntry = std::int32_t(NIMLA_DEVICE_CALL*)(float rate);
     using CloseFrebEntry = void(NIMLA_DEVICE_CALL*)();
+
+    // The entry points in resolve order; the only copy of their names.
+    static constexpr std::array<DeviceEntryName, 3> kEntryNames{{
+        {"OpenFreb", true},
+        {"SendFreb", true},
+        {"CloseFreb", true},
+    }};
 
     InverterLibrary() = default;
     InverterLibrary(const InverterLibrary&) = delete;

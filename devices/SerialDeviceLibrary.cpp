@@ -9,11 +9,11 @@ using devices_detail::Release;
 bool SerialDeviceLibrary::Load(const char* path)
 {
     return BindOnce(handle_, path,
-                    Named(sendcdminfo_, "cdm_Sendcdminfo"),
-                    Named(getcdminfo_, "cdm_Getcdminfo"),
-                    Named(openSerial_, "OpenSerial"),
-                    Named(closeSerial_, "CloseSerial"),
-                    Named(setSerial_, "SetSerial"));
+                    Named(sendcdminfo_, kEntryNames[0].name),
+                    Named(getcdminfo_, kEntryNames[1].name),
+                    Named(openSerial_, kEntryNames[2].name),
+                    Named(closeSerial_, kEntryNames[3].name),
+                    Named(setSerial_, kEntryNames[4].name));
 }
 
 void SerialDeviceLibrary::Unload()

@@ -12,6 +12,7 @@
 // Destroying the binding unloads nothing: unloading is explicit (Unload), done
 // at exit by the program-wide DeviceLibrarySet.
 
+#include <array>
 #include <cstdint>
 
 #include "devices/EntryPoint.h"
@@ -32,6 +33,15 @@ public:
     using CloseSerialEntry = void(NIMLA_DEVICE_CALL*)();
     using SetSerialEntry = void(NIMLA_DEVICE_CALL*)(const char* port, std::int32_t baud, std::int32_t dataBits,
                                                     std::int32_t stopBits, const char* parity);
+
+    // The entry points in resolve order; the only copy of their names.
+    static constexpr std::array<DeviceEntryName, 5> kEntryNames{{
+        {"cdm_Sendcdminfo", true},
+        {"cdm_Getcdminfo", false},
+        {"OpenSerial", true},
+        {"CloseSerial", true},
+        {"SetSerial", true},
+    }};
 
     SerialDeviceLibrary() = default;
     SerialDeviceLibrary(const SerialDeviceLibrary&) = delete;

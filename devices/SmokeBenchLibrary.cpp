@@ -9,10 +9,10 @@ using devices_detail::Release;
 bool SmokeBenchLibrary::Load(const char* path)
 {
     return BindOnce(handle_, path,
-                    Named(start_, "DBENCHStart"),
-                    Named(stop_, "DBENCHStop"),
-                    Named(performFunc_, "DBENCHPerformFunc"),
-                    Named(startStr_, "DBENCHStartStr"));
+                    Named(start_, kEntryNames[0].name),
+                    Named(stop_, kEntryNames[1].name),
+                    Named(performFunc_, kEntryNames[2].name),
+                    Named(startStr_, kEntryNames[3].name));
 }
 
 void SmokeBenchLibrary::Unload()

@@ -7,6 +7,7 @@
 // DBENCHStartStr (nonzero: the bench started) and DBENCHStop; DBENCHStart and
 // DBENCHPerformFunc are bound but the system never calls them.
 
+#include <array>
 #include <cstdint>
 
 #include "devices/EntryPoint.h"
@@ -20,6 +21,14 @@ public:
     using PerformFuncEntry = std::int32_t(NIMLA_DEVICE_CALL*)(std::int32_t, std::int32_t, std::int32_t,
                                                               std::int32_t);
     using StartStrEntry = std::int32_t(NIMLA_DEVICE_CALL*)(const char*, const char*);
+
+    // The entry points in resolve order; the only copy of their names.
+    static constexpr std::array<DeviceEntryName, 4> kEntryNames{{
+        {"DBENCHStart", false},
+        {"DBENCHStop", true},
+        {"DBENCHPerformFunc", false},
+        {"DBENCHStartStr", true},
+    }};
 
     SmokeBenchLibrary() = default;
     SmokeBenchLibrary(const SmokeBenchLibrary&) = delete;

@@ -11,19 +11,6 @@ namespace nimla {
 
 namespace {
 
-std::array<const char*, kMarkerCount> StationMarkers(const SysEnvRecord& station)
-{
-    std::array<const char*, kMarkerCount> markers{};
-    markers[static_cast<int>(Marker::DynoGas)] = station.markerDynoGas;
-    markers[static_cast<int>(Marker::DynoSmokeA)] = station.markerDynoSmokeA;
-    markers[static_cast<int>(Marker::DynoSmokeB)] = station.markerDynoSmokeB;
-    markers[static_cast<int>(Marker::Smoke)] = station.markerSmoke;
-    markers[static_cast<int>(Marker::DynoGasFlow)] = station.markerDynoGasFlow;
-    markers[static_cast<int>(Marker::Dyno)] = station.markerDyno;
-    markers[static_cast<int>(Marker::Gas)] = station.markerGas;
-    return markers;
-}
-
 // The library's text lives only until the next call into it.
 std::string Translated(const char* key)
 {

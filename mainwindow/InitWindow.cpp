@@ -22,6 +22,7 @@
 #include "sysenv/SysEnvLibrary.h"
 #include "ui/Colour.h"
 #include "ui/IconButton.h"
+#include "ui/LiveText.h"
 #include "ui/MessageBoxes.h"
 #include "ui/MyBitmapStatic.h"
 #include "ui/ScrollingCredits.h"
@@ -91,7 +92,7 @@ bool CalibManagerDialog::InitWindow()
     if (line.placed) {
         layout_.Initialise(this);
         if (line.left == 0 && line.top == 0 && line.width == 0 && line.height == 0) {
-            showMaximized();
+            ShowMaximisedOnScreen();
         } else {
             const QScreen* screen = QGuiApplication::primaryScreen();
             const QRect desk = screen != nullptr ? screen->virtualGeometry() : QRect();
@@ -143,7 +144,7 @@ bool CalibManagerDialog::InitWindow()
         char text[200];
         std::snprintf(text, sizeof text, "%s[%s]%d", loginUser_.operatorName, loginUser_.operatorTag,
                       loginUser_.rightsLevel);
-        operatorLine_->setText(ui::fromGbk(text));
+        ui::SetLiveText(operatorLine_, ui::fromGbk(text));
     }
 
     // 10. Device libraries.
@@ -183,7 +184,7 @@ bool CalibManagerDialog::InitWindow()
 
     // 16-17. Border and topmost.
     thinBorder_ = !line.SuppressesBorder();
-    update();
+    SetThinBorder(thinBorder_);
     if (placedStart_) {
         const bool visible = isVisible();
         const Qt::WindowStates state = windowState();

@@ -12,9 +12,6 @@ namespace nimla {
 
 namespace {
 
-// The station builds its library paths in a buffer of this size.
-constexpr std::size_t kPathBufferSize = 260;
-
 void ReportToStderr(const char* gbkText)
 {
     const std::string text = platform::GbkToUtf8(gbkText);
@@ -54,11 +51,17 @@ void SysEnvLibrary::ClearEntries()
         entry = nullptr;
 }
 
+bool SysEnvLibrary::LibraryPath(std::int32_t variant, char (&out)[kPathBufferSize])
+{
+    out[0] = '\0';
+    const std::string directory = platform::SystemDirectory();
+    return !directory.empty() && platform::JoinPath(out, sizeof out, directory.c_str(), FileNameForVariant(variant));
+}
+
 std::int32_t SysEnvLibrary::Load(std::int32_t variant)
 {
-    const std::string directory = platform::SystemDirectory();
     char path[kPathBufferSize];
-    if (directory.empty() || !platform::JoinPath(path, sizeof path, directory.c_str(), FileNameForVariant(variant)))
+    if (!LibraryPath(variant, path))
         return kMissingEntry;
 
     // A second Load would otherwise lose the first handle for good.

@@ -32,6 +32,12 @@ public:
     // SysENV.dll, or SysENV2b/4b/8b/16b.dll for exactly 2, 4, 8 and 16.
     static const char* FileNameForVariant(std::int32_t variant);
 
+    // The station's 260-byte path buffer.
+    static constexpr std::size_t kPathBufferSize = 260;
+    // The file Load opens for the variant: the system directory and the
+    // variant's file name. False (out emptied) when Load would give -1000.
+    static bool LibraryPath(std::int32_t variant, char (&out)[kPathBufferSize]);
+
     using FailureReporter = void (*)(const char* gbkText);
     // Shows the load-failure text with the application's default caption and
     // an OK button. Null restores the default, which writes the text (as

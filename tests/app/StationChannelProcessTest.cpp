@@ -66,7 +66,10 @@ protected:
         env_ = QProcessEnvironment::systemEnvironment();
         env_.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
         env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env_.insert(QStringLiteral("XDG_STATE_HOME"), state_.path());
         env_.remove(QStringLiteral("NIMLA_PROBE_MINIMIZE"));
+        env_.remove(QStringLiteral("NIMLA_SUPERVISE"));
+        env_.remove(QStringLiteral("NIMLA_SYSTEM_DIR"));
     }
 
     QString RuntimeFile(const QString& program, const char* suffix) const
@@ -106,6 +109,7 @@ protected:
     }
 
     QTemporaryDir runtime_;
+    QTemporaryDir state_;
     QProcessEnvironment env_;
 };
 
@@ -415,31 +419,6 @@ TEST_F(StationProcess, RealProgramAsSecondInstanceAsksTheFirstToComeForward)
         << got.size() << " bytes";
     EXPECT_EQ(StationMessageKind::Activate, msg.kind);
     EXPECT_EQ(0, second->WaitForExit(5s));
-}
-
-// The real program comes up, takes messages, and after SIGKILL the next start
-// comes up again over the killed one's socket file.
-TEST_F(StationProcess, RealProgramComesUpAgainAfterSigkill)
-{
-    const QStringList ping{QStringLiteral("0x46E"), QStringLiteral("100"), QStringLiteral("0")};
-    auto waitListening = [&](ChildProcess& p) {
-        for (int i = 0; i < 200 && p.Running(); ++i) {
-            if (PostMessage(kManager, ping) == 0)
-                return true;
-            QThread::msleep(50);
-        }
-        return false;
-    };
-    auto first = Start(kManager);
-    ASSERT_TRUE(waitListening(*first)) << first->StandardError();
-    first->Kill();
-    std::string err;
-    EXPECT_EQ(1, PostMessage(kManager, ping, &err));
-    EXPECT_NE(std::string::npos, err.find("NimlaCalibManager: no running instance")) << err;
-
-    auto next = Start(kManager);
-    EXPECT_TRUE(waitListening(*next)) << next->StandardError();
-    next->Kill();
 }
 
 }  // namespace

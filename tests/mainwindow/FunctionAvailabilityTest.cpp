@@ -119,6 +119,11 @@ TEST(Availability, WildcardInAMarkerPathTakesEffect)
     EXPECT_TRUE(result.flags[0]);
     EXPECT_TRUE(result.flags[kLiftAndStopFlag]);
     EXPECT_FALSE(result.flags[4]);  // Dyno alone does not serve the exhaust gas analyser
+    // The check tells which marker of the list was found, and why 1006 is not offered.
+    EXPECT_EQ(result.components[kBrannoc].markerFound, 3);
+    EXPECT_EQ(result.components[kFyrdel].reason, UnusableReason::NoMarker);
+    EXPECT_EQ(DecideButton(result, 1006).reason, UnusableReason::NoMarker);
+    EXPECT_TRUE(DecideButton(result, 1018).offered);
 }
 
 TEST(Availability, ComponentPathThatDoesNotFitCountsAsAbsent)
@@ -133,6 +138,7 @@ TEST(Availability, ComponentPathThatDoesNotFitCountsAsAbsent)
     std::array<const char*, kMarkerCount> markers{"", "", "", "", "", "", ""};
     const FunctionAvailability result = DecideFunctionAvailability(deep.c_str(), markers, false);
     EXPECT_FALSE(result.flags[0]);
+    EXPECT_EQ(result.components[kBrannoc].reason, UnusableReason::ComponentPathTooLong);
     char path[300];
     EXPECT_FALSE(FormComponentPath(path, deep.c_str(), "Brannoc.cal"));
     EXPECT_STREQ(path, "");

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <stdexcept>
 
 #include "platform/FaultGuard.h"
@@ -70,6 +71,18 @@ TEST(FaultGuardSeh, EachFaultComesBackAsFalseAndTheChainIsAsBefore)
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(ChainHead(), before);
     EXPECT_FALSE(CallWithFaultGuard(nullptr, nullptr));
+}
+
+// The fault report names the exception code and, for a bad access, the data
+// address the system gives, not the instruction's.
+TEST(FaultGuardSeh, LastFaultNamesTheCodeAndTheDataAddress)
+{
+    for (const Fault& f : kFaults) {
+        EXPECT_FALSE(RunGuarded([&] { f.run(); })) << f.name;
+        EXPECT_EQ(LastFault().signal, f.code) << f.name;
+    }
+    EXPECT_FALSE(RunGuarded([] { *reinterpret_cast<volatile int*>(std::uintptr_t{0x40}) = 1; }));
+    EXPECT_EQ(LastFault().address, 0x40u);
 }
 
 TEST(FaultGuardSeh, FaultsOneAfterAnotherAllCome)
