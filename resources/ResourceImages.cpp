@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <memory>
+
 namespace nimla::ui {
 
 namespace {
@@ -59,9 +61,11 @@ const IconEntry* FindIcon(int id)
 // Draws its picture only when a size is first asked for (the button column
 // shows every icon at one size; the window icon is asked for a few), and keeps
 // each drawn size. A disabled icon is the same picture in grey, half faded.
+// The picture is parsed once, when the icon is made, and every size is drawn
+// from that one parse.
 class PictureIconEngine : public QIconEngine {
 public:
-    explicit PictureIconEngine(QByteArray svg) : svg_(std::move(svg)) {}
+    explicit PictureIconEngine(std::shared_ptr<QSvgRenderer> picture) : picture_(std::move(picture)) {}
 
     QIconEngine* clone() const override { return new PictureIconEngine(*this); }
 
@@ -81,9 +85,8 @@ public:
             return *found;
         QImage image(size, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
-        QSvgRenderer renderer(svg_);
         QPainter painter(&image);
-        renderer.render(&painter);
+        picture_->render(&painter);
         painter.end();
         if (grey) {
             image = image.convertToFormat(QImage::Format_ARGB32);
@@ -103,7 +106,7 @@ public:
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
 
 private:
-    QByteArray svg_;
+    std::shared_ptr<QSvgRenderer> picture_;
     QHash<QString, QPixmap> drawn_;
 };
 
@@ -118,9 +121,10 @@ QIcon DrawIcon(int id)
     QByteArray svg = file.readAll();
     if (entry->hover)
         svg.replace(kNormalColour, kHoverColour);
-    if (!QSvgRenderer(svg).isValid())
+    auto picture = std::make_shared<QSvgRenderer>(svg);
+    if (!picture->isValid())
         return QIcon();
-    return QIcon(new PictureIconEngine(std::move(svg)));
+    return QIcon(new PictureIconEngine(std::move(picture)));
 }
 
 // The button column sets every icon again at each launch (locked, then
@@ -180,10 +184,23 @@ QIcon ResourceIcon(int id)
     return icon;
 }
 
-QPixmap ResourceBitmap(int id)
+namespace {
+
+// The window's background and the title strip both show bitmap 159: it is
+// decoded once per run and the one pixmap shared (a QPixmap copy shares its
+// pixels). Like the icons, it goes before the application object does.
+QPixmap& BackgroundCache()
 {
-    if (id != kBackgroundBitmap)
-        return QPixmap();
+    static QPixmap* cache = [] {
+        auto* created = new QPixmap();
+        qAddPostRoutine([] { BackgroundCache() = QPixmap(); });
+        return created;
+    }();
+    return *cache;
+}
+
+QPixmap DecodeBackground()
+{
     QFile file(QStringLiteral(":/nimla/bitmaps/159.bmp"));
     if (!file.open(QIODevice::ReadOnly))
         return QPixmap();
@@ -194,6 +211,18 @@ QPixmap ResourceBitmap(int id)
     QPixmap pixmap;
     pixmap.loadFromData(bytes, "BMP");
     return pixmap;
+}
+
+}  // namespace
+
+QPixmap ResourceBitmap(int id)
+{
+    if (id != kBackgroundBitmap)
+        return QPixmap();
+    QPixmap& cache = BackgroundCache();
+    if (cache.isNull())
+        cache = DecodeBackground();
+    return cache;
 }
 
 }  // namespace nimla::ui
