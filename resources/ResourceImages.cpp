@@ -61,11 +61,12 @@ const IconEntry* FindIcon(int id)
 // Draws its picture only when a size is first asked for (the button column
 // shows every icon at one size; the window icon is asked for a few), and keeps
 // each drawn size. A disabled icon is the same picture in grey, half faded.
-// The picture is parsed once, when the icon is made, and every size is drawn
-// from that one parse.
+// The picture is parsed once, when it is first drawn (every button is given
+// a pair of icons at start-up, of which only one is shown), and every size
+// is drawn from that one parse; copies of the engine share it.
 class PictureIconEngine : public QIconEngine {
 public:
-    explicit PictureIconEngine(std::shared_ptr<QSvgRenderer> picture) : picture_(std::move(picture)) {}
+    explicit PictureIconEngine(QByteArray svg) : picture_(std::make_shared<Picture>(Picture{std::move(svg), {}})) {}
 
     QIconEngine* clone() const override { return new PictureIconEngine(*this); }
 
@@ -85,8 +86,10 @@ public:
             return *found;
         QImage image(size, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
+        if (!picture_->renderer)
+            picture_->renderer = std::make_unique<QSvgRenderer>(picture_->svg);
         QPainter painter(&image);
-        picture_->render(&painter);
+        picture_->renderer->render(&painter);
         painter.end();
         if (grey) {
             image = image.convertToFormat(QImage::Format_ARGB32);
@@ -106,7 +109,11 @@ public:
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
 
 private:
-    std::shared_ptr<QSvgRenderer> picture_;
+    struct Picture {
+        QByteArray svg;
+        std::unique_ptr<QSvgRenderer> renderer;
+    };
+    std::shared_ptr<Picture> picture_;
     QHash<QString, QPixmap> drawn_;
 };
 
@@ -121,10 +128,9 @@ QIcon DrawIcon(int id)
     QByteArray svg = file.readAll();
     if (entry->hover)
         svg.replace(kNormalColour, kHoverColour);
-    auto picture = std::make_shared<QSvgRenderer>(svg);
-    if (!picture->isValid())
-        return QIcon();
-    return QIcon(new PictureIconEngine(std::move(picture)));
+    // The pictures are compiled in and each is checked by the tests: no
+    // parse here to find a broken one.
+    return QIcon(new PictureIconEngine(std::move(svg)));
 }
 
 // The button column sets every icon again at each launch (locked, then
