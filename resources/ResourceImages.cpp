@@ -165,14 +165,12 @@ QImage DecodeBottomUpBmp24(const QByteArray& bytes)
     const qint64 stride = (width * 3 + 3) / 4 * 4;
     if (offset < 54 || offset + stride * height > bytes.size())
         return QImage();
-    QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
-    for (qint64 y = 0; y < height; ++y) {
-        const char* row = bytes.constData() + offset + (height - 1 - y) * stride;
-        auto* out = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(y)));
-        for (qint64 x = 0; x < width; ++x)
-            out[x] = qRgb(static_cast<quint8>(row[3 * x + 2]), static_cast<quint8>(row[3 * x + 1]),
-                          static_cast<quint8>(row[3 * x]));
-    }
+    // The rows are the toolkit's BGR888 as they stand, bottom row first: a
+    // view over the bytes, flipped into an image of its own, leaves the
+    // pixel work to the toolkit's own converters.
+    const QImage rows(reinterpret_cast<const uchar*>(bytes.constData() + offset), static_cast<int>(width),
+                      static_cast<int>(height), static_cast<qsizetype>(stride), QImage::Format_BGR888);
+    const QImage image = rows.mirrored(false, true);
     return image;
 }
 
