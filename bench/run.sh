@@ -13,13 +13,18 @@ build=${NIMLA_BENCH_BUILD:-$root/build-bench-release}
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DNIMLA_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" -j8 >/dev/null
+cmake --build "$build" -j"${NIMLA_BENCH_JOBS:-6}" >/dev/null
+
+# The figures mean little without the machine they came from.
+echo "=== machine: $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg), $(date -u '+%Y-%m-%d %H:%M UTC')"
+echo
 
 status=0
 for dir in "$build"/bench/*/; do
   for program in "$dir"*; do
     [ -f "$program" ] && [ -x "$program" ] || continue
     name=$(basename "$program")
+    case "$name" in *_baseline) continue ;; esac  # run by its benchmark
     echo "=== $name"
     case "$name" in
       app_startup_bench) "$program" "${NIMLA_STARTUP_ROUNDS:-15}" || status=1 ;;

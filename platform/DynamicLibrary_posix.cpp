@@ -37,7 +37,10 @@ void* FindSymbol(LibraryHandle library, const char* name)
 {
     if (library == nullptr || name == nullptr)
         return nullptr;
-    dlerror();
+    // A null result is the answer: no export of ours is ever legitimately at
+    // address zero, so the loader's error text is not asked for. Clearing it
+    // before each look-up made the loader format the last miss's message
+    // again, for every one of a component's many absent names.
     return dlsym(library, name);
 }
 

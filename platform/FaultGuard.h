@@ -8,9 +8,13 @@
 // fault unwinds to the innermost guard. C++ exceptions are not this layer's
 // business; the caller catches those inside the guarded function.
 //
-// On Linux: sigsetjmp/siglongjmp from signal handlers installed only while the
-// call runs (previous handlers restored after, signal mask restored by the
-// jump, an alternate signal stack so a stack overflow is caught as well).
+// On Linux: sigsetjmp/siglongjmp from signal handlers installed at the first
+// guarded call and kept (installed again at a later call if a library loaded
+// since has put its own in their place), with an alternate signal stack so a
+// stack overflow is caught as well. A fault outside every guard goes on to the
+// handler that was there before ours, or to the default action: the process
+// ends by that signal as it would have without us. After every guarded call,
+// normal or not, the four guarded signals are unblocked in the thread's mask.
 // On Windows: a hand-linked SEH frame around the call. There it also ends the
 // call on any other structured exception the library raised and did not
 // handle itself (a component's own compiler raises its C++ exceptions that

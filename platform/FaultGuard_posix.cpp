@@ -1,9 +1,19 @@
 #include "platform/FaultGuard.h"
 
+#include <link.h>
+#include <pthread.h>
 #include <setjmp.h>
 #include <signal.h>
 
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
+
+// The handlers stay installed from the first guarded call on: a system call
+// costs about half a microsecond on the stations' kernels, and installing and
+// restoring four handlers around every call was most of a guarded call. The
+// one system call left on the normal path mends the signal mask (see
+// UnblockGuardedSignals).
 
 namespace nimla::platform {
 
@@ -19,23 +29,151 @@ struct GuardFrame {
 
 thread_local GuardFrame* innermost = nullptr;
 thread_local FaultInfo lastFault;
+// Set while a fault outside every guard is handed to the handler that was
+// there before ours: a handler that chains back to us must not loop.
+thread_local bool passingOn = false;
 
-void OnFault(int signal, siginfo_t* info, void*)
+// What was installed before ours, per guarded signal. Written only while our
+// handler is not installed for that signal, so the handler never reads a
+// half-written entry.
+struct sigaction previous[kSignalCount];
+pthread_mutex_t installLock = PTHREAD_MUTEX_INITIALIZER;
+// Loads plus unloads of libraries when our handlers were last checked; the
+// impossible value until the first guarded call installs them.
+std::atomic<unsigned long long> checkedAtLoads{~0ull};
+
+int IndexOf(int signal)
 {
-    GuardFrame* frame = innermost;
-    if (frame == nullptr) {
-        // Not inside a guarded call (the handler outlived its guard, which
-        // cannot happen by design): behave as if it had never been installed.
+    for (int k = 0; k < kSignalCount; ++k)
+        if (kGuardedSignals[k] == signal)
+            return k;
+    return 0;
+}
+
+const sigset_t& GuardedSet()
+{
+    static const sigset_t set = [] {
+        sigset_t s;
+        sigemptyset(&s);
+        for (int signal : kGuardedSignals)
+            sigaddset(&s, signal);
+        return s;
+    }();
+    return set;
+}
+
+// Outside every guard the fault is none of ours: it goes where it would have
+// gone had we never been installed.
+void PassOn(int signal, siginfo_t* info, void* context)
+{
+    struct sigaction& before = previous[IndexOf(signal)];
+    const bool sent = info == nullptr || info->si_code <= 0;  // by kill() or raise(), not by the processor
+    const bool isDefault = before.sa_handler == SIG_DFL || passingOn;
+    if (before.sa_handler == SIG_IGN && !isDefault && sent)
+        return;
+    if (isDefault || before.sa_handler == SIG_IGN) {
+        // The processor ignores an ignored fault too: it ends the process.
         struct sigaction dfl{};
         dfl.sa_handler = SIG_DFL;
         sigemptyset(&dfl.sa_mask);
         sigaction(signal, &dfl, nullptr);
-        raise(signal);
+        // Returning runs the faulting instruction again, which now ends the
+        // process by this signal with its core taken at the fault itself. A
+        // sent signal does not come again by itself.
+        if (sent)
+            raise(signal);
+        return;
+    }
+    // The mask that handler would have run under, had the kernel called it.
+    sigset_t mask = static_cast<ucontext_t*>(context)->uc_sigmask;
+    sigorset(&mask, &mask, &before.sa_mask);
+    if ((before.sa_flags & SA_NODEFER) == 0)
+        sigaddset(&mask, signal);
+    sigset_t ours;
+    pthread_sigmask(SIG_SETMASK, &mask, &ours);
+    const struct sigaction handler = before;
+    if (handler.sa_flags & SA_RESETHAND) {
+        before.sa_handler = SIG_DFL;
+        before.sa_flags &= ~SA_SIGINFO;
+    }
+    passingOn = true;
+    if (handler.sa_flags & SA_SIGINFO)
+        handler.sa_sigaction(signal, info, context);
+    else
+        handler.sa_handler(signal);
+    passingOn = false;
+    pthread_sigmask(SIG_SETMASK, &ours, nullptr);
+}
+
+void OnFault(int signal, siginfo_t* info, void* context)
+{
+    GuardFrame* frame = innermost;
+    if (frame == nullptr || passingOn) {
+        PassOn(signal, info, context);
         return;
     }
     lastFault.signal = static_cast<std::uint32_t>(signal);
     lastFault.address = info != nullptr ? reinterpret_cast<std::uintptr_t>(info->si_addr) : 0;
-    siglongjmp(frame->jump, signal);
+    // The kernel blocked the guarded signals for this handler; the guard
+    // unblocks them after the jump.
+    siglongjmp(frame->jump, 1);
+}
+
+bool IsOurs(const struct sigaction& action)
+{
+    return (action.sa_flags & SA_SIGINFO) != 0 && action.sa_sigaction == OnFault;
+}
+
+// Installs our handler for every guarded signal whose handler is not ours,
+// keeping the one found there to pass faults outside guards on to.
+void InstallHandlers()
+{
+    struct sigaction ours{};
+    ours.sa_sigaction = OnFault;
+    ours.sa_mask = GuardedSet();
+    ours.sa_flags = SA_SIGINFO | SA_ONSTACK;
+    for (int k = 0; k < kSignalCount; ++k) {
+        struct sigaction found{};
+        if (sigaction(kGuardedSignals[k], nullptr, &found) != 0 || IsOurs(found))
+            continue;
+        previous[k] = found;
+        struct sigaction replaced{};
+        sigaction(kGuardedSignals[k], &ours, &replaced);
+        if (!IsOurs(replaced))
+            previous[k] = replaced;  // another thread installed one in between
+    }
+}
+
+int CountLoads(dl_phdr_info* info, std::size_t, void* data)
+{
+    *static_cast<unsigned long long*>(data) = info->dlpi_adds + info->dlpi_subs;
+    return 1;  // the first entry carries the counts: stop there
+}
+
+void InstallHandlersLocked()
+{
+    pthread_mutex_lock(&installLock);
+    InstallHandlers();
+    pthread_mutex_unlock(&installLock);
+}
+
+// A library that puts its own handler in place of ours does so when it is
+// loaded (its constructors) or in its first call (its run-time's start).
+// Asking the kernel for the four handlers at every call would cost four
+// system calls; the loader's count of loads and unloads costs none. So the
+// handlers are checked again at the first guarded call after that count
+// changed, before it and after it. True when this call checked.
+bool EnsureHandlers()
+{
+    unsigned long long loads = 0;
+    dl_iterate_phdr(CountLoads, &loads);
+    if (loads == checkedAtLoads.load(std::memory_order_acquire))
+        return false;
+    pthread_mutex_lock(&installLock);
+    InstallHandlers();
+    checkedAtLoads.store(loads, std::memory_order_release);
+    pthread_mutex_unlock(&installLock);
+    return true;
 }
 
 // A stack overflow in a plug-in would leave no stack for the handler: give the
@@ -60,6 +198,16 @@ void EnsureAlternateStack()
     sigaltstack(&alt, nullptr);
 }
 
+// A blocked processor fault is not delivered: the kernel ends the process
+// instead. A component that blocked one and returned, or the jump out of our
+// handler (which runs with all four blocked), would leave every later guard
+// powerless, so after each guarded call the four are unblocked. Whatever
+// else the component did to the mask is its own affair, as it always was.
+void UnblockGuardedSignals()
+{
+    pthread_sigmask(SIG_UNBLOCK, &GuardedSet(), nullptr);
+}
+
 }  // namespace
 
 bool CallWithFaultGuard(void (*fn)(void*), void* context)
@@ -67,37 +215,30 @@ bool CallWithFaultGuard(void (*fn)(void*), void* context)
     if (fn == nullptr)
         return false;
     EnsureAlternateStack();
-
-    struct sigaction previous[kSignalCount];
-    struct sigaction ours{};
-    ours.sa_sigaction = OnFault;
-    sigemptyset(&ours.sa_mask);
-    ours.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
-    for (int i = 0; i < kSignalCount; ++i)
-        sigaction(kGuardedSignals[i], &ours, &previous[i]);
+    const bool checkAfter = EnsureHandlers();
 
     GuardFrame frame;
     frame.outer = innermost;
-    auto leave = [&] {
-        innermost = frame.outer;
-        for (int i = 0; i < kSignalCount; ++i)
-            sigaction(kGuardedSignals[i], &previous[i], nullptr);
-    };
     // volatile: read after the jump back.
     volatile bool completed = false;
-    if (sigsetjmp(frame.jump, 1) == 0) {
+    // No mask saved here: saving it would be a second system call per call.
+    if (sigsetjmp(frame.jump, 0) == 0) {
         innermost = &frame;
         try {
             fn(context);
         } catch (...) {
             // An exception passing through must not leave this frame as the
-            // jump target, nor our handlers installed after the guard is gone.
-            leave();
+            // jump target.
+            innermost = frame.outer;
+            UnblockGuardedSignals();
             throw;
         }
         completed = true;
     }
-    leave();
+    innermost = frame.outer;
+    UnblockGuardedSignals();
+    if (checkAfter)
+        InstallHandlersLocked();
     return completed;
 }
 

@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <memory>
+
 namespace nimla::ui {
 
 namespace {
@@ -59,9 +61,12 @@ const IconEntry* FindIcon(int id)
 // Draws its picture only when a size is first asked for (the button column
 // shows every icon at one size; the window icon is asked for a few), and keeps
 // each drawn size. A disabled icon is the same picture in grey, half faded.
+// The picture is parsed once, when it is first drawn (every button is given
+// a pair of icons at start-up, of which only one is shown), and every size
+// is drawn from that one parse; copies of the engine share it.
 class PictureIconEngine : public QIconEngine {
 public:
-    explicit PictureIconEngine(QByteArray svg) : svg_(std::move(svg)) {}
+    explicit PictureIconEngine(QByteArray svg) : picture_(std::make_shared<Picture>(Picture{std::move(svg), {}})) {}
 
     QIconEngine* clone() const override { return new PictureIconEngine(*this); }
 
@@ -81,9 +86,10 @@ public:
             return *found;
         QImage image(size, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
-        QSvgRenderer renderer(svg_);
+        if (!picture_->renderer)
+            picture_->renderer = std::make_unique<QSvgRenderer>(picture_->svg);
         QPainter painter(&image);
-        renderer.render(&painter);
+        picture_->renderer->render(&painter);
         painter.end();
         if (grey) {
             image = image.convertToFormat(QImage::Format_ARGB32);
@@ -103,7 +109,11 @@ public:
     QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override { return size; }
 
 private:
-    QByteArray svg_;
+    struct Picture {
+        QByteArray svg;
+        std::unique_ptr<QSvgRenderer> renderer;
+    };
+    std::shared_ptr<Picture> picture_;
     QHash<QString, QPixmap> drawn_;
 };
 
@@ -118,8 +128,8 @@ QIcon DrawIcon(int id)
     QByteArray svg = file.readAll();
     if (entry->hover)
         svg.replace(kNormalColour, kHoverColour);
-    if (!QSvgRenderer(svg).isValid())
-        return QIcon();
+    // The pictures are compiled in and each is checked by the tests: no
+    // parse here to find a broken one.
     return QIcon(new PictureIconEngine(std::move(svg)));
 }
 
@@ -155,14 +165,12 @@ QImage DecodeBottomUpBmp24(const QByteArray& bytes)
     const qint64 stride = (width * 3 + 3) / 4 * 4;
     if (offset < 54 || offset + stride * height > bytes.size())
         return QImage();
-    QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
-    for (qint64 y = 0; y < height; ++y) {
-        const char* row = bytes.constData() + offset + (height - 1 - y) * stride;
-        auto* out = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(y)));
-        for (qint64 x = 0; x < width; ++x)
-            out[x] = qRgb(static_cast<quint8>(row[3 * x + 2]), static_cast<quint8>(row[3 * x + 1]),
-                          static_cast<quint8>(row[3 * x]));
-    }
+    // The rows are the toolkit's BGR888 as they stand, bottom row first: a
+    // view over the bytes, flipped into an image of its own, leaves the
+    // pixel work to the toolkit's own converters.
+    const QImage rows(reinterpret_cast<const uchar*>(bytes.constData() + offset), static_cast<int>(width),
+                      static_cast<int>(height), static_cast<qsizetype>(stride), QImage::Format_BGR888);
+    const QImage image = rows.mirrored(false, true);
     return image;
 }
 
@@ -180,10 +188,23 @@ QIcon ResourceIcon(int id)
     return icon;
 }
 
-QPixmap ResourceBitmap(int id)
+namespace {
+
+// The window's background and the title strip both show bitmap 159: it is
+// decoded once per run and the one pixmap shared (a QPixmap copy shares its
+// pixels). Like the icons, it goes before the application object does.
+QPixmap& BackgroundCache()
 {
-    if (id != kBackgroundBitmap)
-        return QPixmap();
+    static QPixmap* cache = [] {
+        auto* created = new QPixmap();
+        qAddPostRoutine([] { BackgroundCache() = QPixmap(); });
+        return created;
+    }();
+    return *cache;
+}
+
+QPixmap DecodeBackground()
+{
     QFile file(QStringLiteral(":/nimla/bitmaps/159.bmp"));
     if (!file.open(QIODevice::ReadOnly))
         return QPixmap();
@@ -194,6 +215,18 @@ QPixmap ResourceBitmap(int id)
     QPixmap pixmap;
     pixmap.loadFromData(bytes, "BMP");
     return pixmap;
+}
+
+}  // namespace
+
+QPixmap ResourceBitmap(int id)
+{
+    if (id != kBackgroundBitmap)
+        return QPixmap();
+    QPixmap& cache = BackgroundCache();
+    if (cache.isNull())
+        cache = DecodeBackground();
+    return cache;
 }
 
 }  // namespace nimla::ui

@@ -35,6 +35,10 @@ void IconButton::SetIcons(int hoverIconId, int normalIconId)
 
 void IconButton::SetIcons(const QIcon& hover, const QIcon& normal)
 {
+    // The launcher's sweep gives every button its pair again at each press:
+    // a pair it already shows costs no new layout and no repaint.
+    if (hover.cacheKey() == m_hoverIcon.cacheKey() && normal.cacheKey() == m_normalIcon.cacheKey())
+        return;
     m_hoverIcon = hover;
     m_normalIcon = normal;
     setIcon(normal);

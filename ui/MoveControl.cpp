@@ -220,8 +220,8 @@ int MoveControl::Rescale()
 
         if (!m_fontCreated)
             CreateDialogFont();
+        // No repaint of its own: the whole window is repainted after the pass.
         child->setFont(m_dialogFont);
-        child->update();
 
         int bottom;
         if ((kind == KindStatic || kind == KindEdit || kind == KindButton) && h < 50) {

@@ -1,12 +1,21 @@
-// One press of the torque calibration button (1001) on the real main window,
-// from the press to ExtShow having returned, against what the press cannot do
-// without: loading the same component file, looking ExtShow up, calling it
-// and freeing the library. The window runs on a station of the benchmark's
-// own with the test tree's device libraries, which open any port at once.
+// One press of the torque calibration button (1001) on the real, shown main
+// window, from the mouse press to ExtShow having returned, against its
+// baseline: the same mouse press and release through the toolkit
+// (QTest::mouseClick) on a button of a bare, shown dialog whose handler makes
+// the same outside calls directly through pointers looked up beforehand, as
+// the manager's bindings hold theirs: SysENV's GetVers for the component, the
+// serial port set, opened and closed, the inverter opened, its rate set and
+// closed, the component file opened, ExtShow looked up and called, the file
+// freed. What is left between the two is ours: the device preparation's
+// settings splits, the button column, labels, status line and log box.
+// Both run on a station of the benchmark's own with the test tree's device
+// libraries, which open any port at once.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QPushButton>
+#include <QTest>
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +27,7 @@
 
 #include "bench/app/BenchStation.h"
 #include "components/ComponentRect.h"
+#include "devices/SerialSettings.h"
 #include "mainwindow/NimlaCalibManagerDlg.h"
 #include "platform/DynamicLibrary.h"
 #include "ui/Fonts.h"
@@ -27,12 +37,46 @@ namespace {
 
 using nimla::bench::BenchStation;
 
+// The baseline's outside entry points, looked up once as the manager's
+// bindings look theirs up at start-up.
+struct OutsideCalls {
+    std::int32_t (*getVers)(const char*, char*) = nullptr;
+    void (*setSerial)(const char*, std::int32_t, std::int32_t, std::int32_t, const char*) = nullptr;
+    void (*openSerial)() = nullptr;
+    void (*closeSerial)() = nullptr;
+    std::int32_t (*openFreb)(const char*) = nullptr;
+    std::int32_t (*sendFreb)(float) = nullptr;
+    void (*closeFreb)() = nullptr;
+
+    template <typename T>
+    static bool Find(nimla::platform::LibraryHandle library, const char* name, T& entry)
+    {
+        entry = reinterpret_cast<T>(nimla::platform::FindSymbol(library, name));
+        return entry != nullptr;
+    }
+    bool Bind()
+    {
+        auto sysEnv = nimla::platform::OpenLibrary(NIMLA_STANDIN_SYSENV_DIR "/SysENV.dll");
+        auto serial = nimla::platform::OpenLibrary(NIMLA_BENCH_SERIAL);
+        auto inverter = nimla::platform::OpenLibrary(NIMLA_BENCH_INVERTER);
+        return Find(sysEnv, "GetVers", getVers) && Find(serial, "SetSerial", setSerial) &&
+               Find(serial, "OpenSerial", openSerial) && Find(serial, "CloseSerial", closeSerial) &&
+               Find(inverter, "OpenFreb", openFreb) && Find(inverter, "SendFreb", sendFreb) &&
+               Find(inverter, "CloseFreb", closeFreb);
+    }
+};
+
 struct World {
     std::unique_ptr<QApplication> app;
     std::unique_ptr<BenchStation> station;
     nimla::ui::RecordingMessageBoxes boxes;
     std::unique_ptr<nimla::ui::ScopedMessageBoxSink> sink;
     std::unique_ptr<nimla::CalibManagerDialog> window;
+    QPushButton* torqueButton = nullptr;
+    OutsideCalls outside;
+    std::unique_ptr<QDialog> bare;
+    QPushButton* bareButton = nullptr;
+    int bareShown = 0;
 };
 
 World& TheWorld()
@@ -57,26 +101,26 @@ void BM_ButtonPressToExtShow(benchmark::State& state)
         return;
     World& w = TheWorld();
     for (auto _ : state)
-        w.window->OnFunctionButton(1001);
+        QTest::mouseClick(w.torqueButton, Qt::LeftButton);
     if (!w.boxes.Requests().empty())
         state.SkipWithError("the press showed a message box");
 }
 BENCHMARK(BM_ButtonPressToExtShow)->Unit(benchmark::kMicrosecond);
 
-void BM_RawLoadLookupCall(benchmark::State& state)
+void BM_BareDialogPress(benchmark::State& state)
 {
-    if (!Ready(state))
+    if (!Ready(state) || !TheWorld().bareButton) {
+        state.SkipWithError("the bare dialog's outside calls were not found");
         return;
-    const std::string path = TheWorld().station->ComponentFile("Brannoc.cal");
-    using Show = std::int32_t (*)(std::intptr_t, nimla::ComponentRect);
-    for (auto _ : state) {
-        nimla::platform::LibraryHandle h = nimla::platform::OpenLibrary(path.c_str());
-        auto show = reinterpret_cast<Show>(nimla::platform::FindSymbol(h, "ExtShow"));
-        benchmark::DoNotOptimize(show(1, nimla::ComponentRect{0, 0, 640, 480}));
-        nimla::platform::CloseLibrary(h);
     }
+    World& w = TheWorld();
+    const int before = w.bareShown;
+    for (auto _ : state)
+        QTest::mouseClick(w.bareButton, Qt::LeftButton);
+    if (w.bareShown - before != static_cast<int>(state.iterations()))
+        state.SkipWithError("a bare press did not reach ExtShow");
 }
-BENCHMARK(BM_RawLoadLookupCall)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BareDialogPress)->Unit(benchmark::kMicrosecond);
 
 // Keeps each benchmark's time per iteration, to print the ratio at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -105,6 +149,36 @@ bool PressReachesExtShow(World& w)
     return text.str().find("ExtShow\n") != std::string::npos;
 }
 
+// The bare dialog's handler: the press's outside calls, nothing of ours.
+void MakeBareDialog(World& w)
+{
+    w.bare = std::make_unique<QDialog>();
+    w.bare->resize(800, 600);
+    w.bareButton = new QPushButton(QStringLiteral("1001"), w.bare.get());
+    w.bareButton->setGeometry(10, 10, 165, 37);
+    const std::string component = w.station->ComponentFile("Brannoc.cal");
+    QObject::connect(w.bareButton, &QPushButton::clicked, w.bare.get(), [&w, component] {
+        const OutsideCalls& o = w.outside;
+        char version[1024] = {};
+        benchmark::DoNotOptimize(o.getVers(component.c_str(), version));
+        o.setSerial("COM6", 9600, 8, 1, "NONE");
+        o.openSerial();
+        o.openFreb("COM7");
+        benchmark::DoNotOptimize(o.sendFreb(50.0f));
+        using Show = std::int32_t (*)(std::intptr_t, nimla::ComponentRect);
+        nimla::platform::LibraryHandle h = nimla::platform::OpenLibrary(component.c_str());
+        auto show = reinterpret_cast<Show>(nimla::platform::FindSymbol(h, "ExtShow"));
+        if (show != nullptr) {
+            benchmark::DoNotOptimize(show(1, nimla::ComponentRect{0, 0, 640, 480}));
+            ++w.bareShown;
+        }
+        nimla::platform::CloseLibrary(h);
+        o.closeSerial();
+        o.closeFreb();
+    });
+    w.bare->show();
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -128,19 +202,30 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "press bench: the window did not come up, or a press does not reach ExtShow\n");
         w.window.reset();
     }
-    if (w.window)
+    if (w.window) {
         w.window->show();
+        w.torqueButton = w.window->findChild<QPushButton*>(QStringLiteral("control1001"));
+        if (w.torqueButton == nullptr || !w.torqueButton->isEnabled()) {
+            std::fprintf(stderr, "press bench: button 1001 is not there or not enabled\n");
+            w.window.reset();
+        }
+    }
+    if (w.outside.Bind())
+        MakeBareDialog(w);
+    QCoreApplication::processEvents();
 
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const auto press = reporter.perIteration.find("BM_ButtonPressToExtShow");
-    const auto raw = reporter.perIteration.find("BM_RawLoadLookupCall");
-    if (press != reporter.perIteration.end() && raw != reporter.perIteration.end())
-        std::printf("button press -> ExtShow vs raw load + look-up + call: ratio %.2fx   (target <= 1.3x)\n",
-                    press->second / raw->second);
+    const auto bare = reporter.perIteration.find("BM_BareDialogPress");
+    if (press != reporter.perIteration.end() && bare != reporter.perIteration.end())
+        std::printf("button press -> ExtShow vs the same press on a bare dialog making the same outside calls: "
+                    "ratio %.2fx   (target <= 1.2x)\n",
+                    press->second / bare->second);
     std::fflush(stdout);
     w.window.reset();
+    w.bare.reset();
     w.sink.reset();
     w.app.reset();
     benchmark::Shutdown();

@@ -5,16 +5,12 @@
 //   app_startup_bench [rounds]
 //
 // The manager child runs the program's own application object and main
-// window (a placed start on a station of the benchmark's own, offscreen);
-// the bare child is a plain QApplication and QDialog holding one plain Qt
-// widget for each control of the main window's template, with the same
-// texts, so both draw the same CJK glyphs. Rounds alternate the two; medians
-// are compared.
+// window (a placed start on a station of the benchmark's own); the baseline
+// is the separate program app_startup_baseline (BareStartup.cpp says what it
+// shows and why it is the same first paint minus ours). Rounds alternate the
+// two; medians are compared.
 #include <QApplication>
 #include <QDialog>
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QTimer>
 
 #include <spawn.h>
@@ -35,7 +31,6 @@
 #include "bench/app/BenchStation.h"
 #include "mainwindow/DialogTemplate.h"
 #include "mainwindow/NimlaCalibManagerDlg.h"
-#include "ui/Text.h"
 
 extern char** environ;
 
@@ -94,38 +89,13 @@ int RunManagerChild(char* argv0)
     return app.Run(9, args);
 }
 
-int RunBareChild(char* argv0)
-{
-    int argc = 1;
-    char* argv[] = {argv0, nullptr};
-    QApplication app(argc, argv);
-    QDialog dialog;
-    const nimla::DialogTemplate& t = nimla::MainWindowTemplate();
-    dialog.resize(t.cx * 2, t.cy * 2);
-    dialog.setWindowTitle(nimla::ui::fromGbk(t.title));
-    for (const nimla::TemplateControl& c : t.controls) {
-        QWidget* w = nullptr;
-        const QString text = nimla::ui::fromGbk(c.text);
-        if (std::strcmp(c.windowClass, "Button") == 0)
-            w = new QPushButton(text, &dialog);
-        else if (std::strcmp(c.windowClass, "Edit") == 0)
-            w = new QPlainTextEdit(text, &dialog);
-        else
-            w = new QLabel(text, &dialog);
-        w->setGeometry(c.x * 2, c.y * 2, c.cx * 2, c.cy * 2);
-    }
-    FirstPaint firstPaint;
-    dialog.installEventFilter(&firstPaint);
-    return dialog.exec();
-}
-
 struct Sample {
     double ms = 0;
     long rssKiB = 0;
 };
 
 // One child from spawn to its report.
-bool Measure(const char* self, const char* mode, Sample* out)
+bool Measure(const char* program, const char* mode, Sample* out)
 {
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
@@ -134,10 +104,10 @@ bool Measure(const char* self, const char* mode, Sample* out)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    char* args[] = {const_cast<char*>(self), const_cast<char*>(mode), nullptr};
+    char* args[] = {const_cast<char*>(program), const_cast<char*>(mode), nullptr};
     pid_t pid = 0;
     const Clock::time_point start = Clock::now();
-    const int spawned = posix_spawn(&pid, self, &actions, nullptr, args, environ);
+    const int spawned = posix_spawn(&pid, program, &actions, nullptr, args, environ);
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
     if (spawned != 0) {
@@ -179,13 +149,12 @@ int main(int argc, char** argv)
 {
     if (argc > 1 && std::strcmp(argv[1], "--child-manager") == 0)
         return RunManagerChild(argv[0]);
-    if (argc > 1 && std::strcmp(argv[1], "--child-bare") == 0)
-        return RunBareChild(argv[0]);
 
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
     nimla::bench::BenchStation station(NIMLA_BENCH_COMPONENT,
                                        {NIMLA_BENCH_SERIAL, NIMLA_BENCH_INVERTER, NIMLA_BENCH_BENCH,
                                         NIMLA_BENCH_SMOKE_BENCH});
+    const char* const kBaseline = NIMLA_BENCH_BASELINE;
     char self[4096];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0)
@@ -196,7 +165,7 @@ int main(int argc, char** argv)
     std::vector<long> managerRss, bareRss;
     Sample s;
     // One of each first, unmeasured: the file cache is warm for both.
-    if (!Measure(self, "--child-manager", &s) || !Measure(self, "--child-bare", &s)) {
+    if (!Measure(self, "--child-manager", &s) || !Measure(kBaseline, nullptr, &s)) {
         std::fprintf(stderr, "startup bench: a child did not report its first paint\n");
         return 1;
     }
@@ -205,7 +174,7 @@ int main(int argc, char** argv)
             return 1;
         managerMs.push_back(s.ms);
         managerRss.push_back(s.rssKiB);
-        if (!Measure(self, "--child-bare", &s))
+        if (!Measure(kBaseline, nullptr, &s))
             return 1;
         bareMs.push_back(s.ms);
         bareRss.push_back(s.rssKiB);
@@ -214,7 +183,7 @@ int main(int argc, char** argv)
     const double mr = Median(managerRss) / 1024.0, br = Median(bareRss) / 1024.0;
     std::printf("start-up to first paint (%d rounds, %zu template controls, medians)\n", rounds,
                 nimla::MainWindowTemplate().controls.size());
-    std::printf("  manager %8.1f ms   bare dialog %8.1f ms   ratio %.2fx   (target <= 1.15x)\n", m, b, m / b);
+    std::printf("  manager %8.1f ms   bare dialog %8.1f ms   ratio %.2fx   (target <= 1.10x)\n", m, b, m / b);
     std::printf("peak RSS at first paint\n");
     std::printf("  manager %8.1f MiB  bare dialog %8.1f MiB  difference %+.1f MiB   (target <= +8 MiB)\n", mr, br,
                 mr - br);

@@ -1,6 +1,9 @@
 // Layout passes and one title strip paint. Run with QT_QPA_PLATFORM=offscreen.
-// The Rescale cases report "vs_bare": the pass's time over a bare loop that
-// moves the same widgets to precomputed rectangles (target: 2 or less).
+// The Rescale cases report "vs_bare": the pass's time over its baseline, a
+// bare loop that gives the same widgets of the same shown dialog the same
+// font and moves them to the rectangles the pass gave them, computed
+// beforehand: what a pass cannot do without, minus its arithmetic and its
+// bookkeeping of each control's kind (target: 1.2 or less).
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -49,6 +52,10 @@ struct Fixture {
             w->setGeometry(c.x + (i / 23) % 7, c.y + (i / 23) % 5, c.w, c.h);
         }
         widgets = dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        // A shown window: moving a visible widget costs what the operator's
+        // window costs (exposure, repaint requests), a hidden one far less.
+        dialog.show();
+        QCoreApplication::processEvents();
     }
 };
 

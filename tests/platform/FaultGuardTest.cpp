@@ -1,16 +1,20 @@
 // The fault guard with real faults in this process: each kind of fault comes
-// back as false, and what the process had before the guard (its handlers, its
-// signal mask, its default death on a fault) is there again afterwards.
+// back as false, in the thread and the guard where it happened, and outside
+// every guard a fault goes where it went before the guard existed (the
+// handler installed before ours, or the default death by that signal).
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <stdexcept>
+#include <thread>
 
+#include "platform/DynamicLibrary.h"
 #include "platform/FaultGuard.h"
 
 namespace nimla::platform {
@@ -126,74 +130,151 @@ TEST(FaultGuard, NestedGuardsUnwindToTheInnermost)
     EXPECT_TRUE(innerOk);
 }
 
-void Marker(int) {}
-
-struct SavedHandlers {
-    struct sigaction saved[4];
-    SavedHandlers()
-    {
-        struct sigaction mine{};
-        mine.sa_handler = Marker;
-        sigemptyset(&mine.sa_mask);
-        mine.sa_flags = SA_RESTART;
-        for (int k = 0; k < 4; ++k)
-            sigaction(kFaults[k].signal, &mine, &saved[k]);
-    }
-    ~SavedHandlers()
-    {
-        for (int k = 0; k < 4; ++k)
-            sigaction(kFaults[k].signal, &saved[k], nullptr);
-    }
-    static void ExpectMarkerInstalled(const char* after)
-    {
-        for (const Fault& f : kFaults) {
-            struct sigaction now{};
-            sigaction(f.signal, nullptr, &now);
-            EXPECT_EQ(now.sa_handler, &Marker) << f.signal << " after " << after;
-            EXPECT_TRUE(now.sa_flags & SA_RESTART);
-        }
-    }
-};
-
-TEST(FaultGuard, HandlersInstalledBeforeTheGuardAreThereAfterIt)
+// Two threads fault at the same moment, round after round: each fault lands
+// in its own thread's guard and is reported there, never in the other's.
+TEST(FaultGuard, FaultsInTwoThreadsAtOnceEachReachTheirOwnGuard)
 {
-    SavedHandlers marker;
-    EXPECT_TRUE(RunGuarded([] {}));
-    SavedHandlers::ExpectMarkerInstalled("a normal call");
-    for (const Fault& f : kFaults) {
-        EXPECT_FALSE(RunGuarded([&] { f.run(); }));
-        SavedHandlers::ExpectMarkerInstalled(f.name);
+    constexpr int kRounds = 200;
+    std::atomic<int> arrived{0};
+    auto worker = [&](int index, int* caught, int* wrongSignal) {
+        const Fault& mine = kFaults[index == 0 ? 0 : 2];  // null write / division by zero
+        for (int round = 0; round < kRounds; ++round) {
+            // Both threads leave this spin together, so their faults overlap.
+            arrived.fetch_add(1);
+            while (arrived.load() < 2 * (round + 1)) {
+            }
+            const bool returned = RunGuarded([&] { RunGuarded([] {}); mine.run(); });
+            if (!returned)
+                ++*caught;
+            if (LastFault().signal != static_cast<std::uint32_t>(mine.signal))
+                ++*wrongSignal;
+        }
+    };
+    int caught[2] = {}, wrong[2] = {};
+    std::thread a(worker, 0, &caught[0], &wrong[0]);
+    std::thread b(worker, 1, &caught[1], &wrong[1]);
+    a.join();
+    b.join();
+    for (int t = 0; t < 2; ++t) {
+        EXPECT_EQ(caught[t], kRounds) << "thread " << t;
+        EXPECT_EQ(wrong[t], 0) << "thread " << t;
     }
-    EXPECT_TRUE(RunGuarded([] { EXPECT_FALSE(RunGuarded([] { NullWrite(); })); }));
-    SavedHandlers::ExpectMarkerInstalled("nested guards");
-    EXPECT_THROW(RunGuarded([] { throw std::runtime_error("passes through"); }), std::runtime_error);
-    SavedHandlers::ExpectMarkerInstalled("an exception");
 }
 
-TEST(FaultGuard, SignalMaskIsRestoredAfterAFault)
+bool Blocked(int signal)
 {
-    sigset_t original, blockUsr1;
-    sigemptyset(&blockUsr1);
-    sigaddset(&blockUsr1, SIGUSR1);
-    sigprocmask(SIG_BLOCK, &blockUsr1, &original);
-
-    // The faulting code changes the mask before it faults.
-    EXPECT_FALSE(RunGuarded([] {
-        sigset_t change;
-        sigemptyset(&change);
-        sigaddset(&change, SIGUSR1);
-        sigprocmask(SIG_UNBLOCK, &change, nullptr);
-        sigemptyset(&change);
-        sigaddset(&change, SIGUSR2);
-        sigprocmask(SIG_BLOCK, &change, nullptr);
-        NullWrite();
-    }));
     sigset_t now;
-    sigprocmask(SIG_SETMASK, nullptr, &now);
-    EXPECT_TRUE(sigismember(&now, SIGUSR1));
-    EXPECT_FALSE(sigismember(&now, SIGUSR2));
-    EXPECT_FALSE(sigismember(&now, SIGSEGV));
-    sigprocmask(SIG_SETMASK, &original, nullptr);
+    pthread_sigmask(SIG_SETMASK, nullptr, &now);
+    return sigismember(&now, signal) == 1;
+}
+
+void Block(int signal)
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+}
+
+// A blocked processor fault is not delivered (the kernel ends the process):
+// a component that blocks one and returns must not leave the next guard, or
+// the handler that was there before us, powerless.
+TEST(FaultGuard, AComponentThatBlocksTheFaultSignalsIsCaughtNextTime)
+{
+    for (const Fault& f : kFaults) {
+        EXPECT_TRUE(RunGuarded([&] { Block(f.signal); }));
+        EXPECT_FALSE(Blocked(f.signal)) << f.name << " blocked after a normal return";
+        EXPECT_FALSE(RunGuarded([&] { f.run(); })) << f.name;
+        EXPECT_FALSE(Blocked(f.signal)) << f.name << " blocked after its fault";
+    }
+    // The mask of signals the guard does not handle is the component's affair.
+    EXPECT_TRUE(RunGuarded([] { Block(SIGUSR2); }));
+    EXPECT_TRUE(Blocked(SIGUSR2));
+    sigset_t usr2;
+    sigemptyset(&usr2);
+    sigaddset(&usr2, SIGUSR2);
+    pthread_sigmask(SIG_UNBLOCK, &usr2, nullptr);
+}
+
+void PlainTakeover(int signal) { _exit(100 + signal); }
+void InfoTakeover(int signal, siginfo_t* info, void*)
+{
+    // The fault's own details reach the handler we pass it on to.
+    _exit(info != nullptr && info->si_signo == signal && info->si_code > 0 ? 150 + signal : 1);
+}
+
+// What was installed before the first guard still handles faults outside
+// every guard, with the kind of arguments it asked for, while faults inside
+// guards are still ours.
+TEST(FaultGuardDeathTest, AHandlerInstalledBeforeUsStillHandlesFaultsOutsideGuards)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const bool withInfo : {false, true}) {
+        for (const Fault& f : kFaults) {
+            EXPECT_EXIT(
+                {
+                    alarm(10);
+                    struct sigaction theirs{};
+                    sigemptyset(&theirs.sa_mask);
+                    if (withInfo) {
+                        theirs.sa_sigaction = InfoTakeover;
+                        theirs.sa_flags = SA_SIGINFO;
+                    } else {
+                        theirs.sa_handler = PlainTakeover;
+                    }
+                    sigaction(f.signal, &theirs, nullptr);
+                    if (RunGuarded([&] { f.run(); }))
+                        _exit(2);
+                    std::fputs("caught inside\n", stderr);
+                    f.run();
+                },
+                ::testing::ExitedWithCode((withInfo ? 150 : 100) + f.signal), "caught inside")
+                << f.name << (withInfo ? " (siginfo handler)" : " (plain handler)");
+        }
+    }
+}
+
+// A library loaded after the first guard takes the handlers over: the next
+// guard puts ours back, and the library's handler becomes the one that
+// faults outside guards go on to.
+TEST(FaultGuardDeathTest, AHandlerTakenOverByALaterLibraryIsInstalledAgain)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const Fault& f : kFaults) {
+        EXPECT_EXIT(
+            {
+                alarm(10);
+                if (!RunGuarded([] {}))
+                    _exit(2);
+                if (OpenLibrary(NIMLA_FIXTURE_DIR "/takes_over_faults.cal") == nullptr)
+                    _exit(3);
+                if (RunGuarded([&] { f.run(); }))
+                    _exit(4);
+                std::fputs("caught inside\n", stderr);
+                f.run();
+            },
+            ::testing::ExitedWithCode(70 + f.signal), "caught inside")
+            << f.name;
+        // The same when the newly loaded library's first call takes over.
+        EXPECT_EXIT(
+            {
+                alarm(10);
+                if (!RunGuarded([] {}) || OpenLibrary(NIMLA_FIXTURE_DIR "/fixture.cal") == nullptr)
+                    _exit(2);
+                RunGuarded([&] {
+                    struct sigaction theirs{};
+                    sigemptyset(&theirs.sa_mask);
+                    theirs.sa_handler = PlainTakeover;
+                    sigaction(f.signal, &theirs, nullptr);
+                });
+                if (RunGuarded([&] { f.run(); }))
+                    _exit(4);
+                std::fputs("caught inside\n", stderr);
+                f.run();
+            },
+            ::testing::ExitedWithCode(100 + f.signal), "caught inside")
+            << f.name << " taken over in the library's first call";
+    }
 }
 
 // Outside a guard a fault ends the process with its signal, as if no guard had

@@ -125,6 +125,8 @@ TEST(Resources, BackgroundBitmapIs550By345With24BitsPerPixel)
     const QImage reference = QImage::fromData(bytes, "BMP").convertToFormat(QImage::Format_RGB32);
     ASSERT_FALSE(reference.isNull());
     EXPECT_EQ(bitmap.toImage().convertToFormat(QImage::Format_RGB32), reference);
+    // The window and the title strip both ask for it: one decoded picture.
+    EXPECT_EQ(ResourceBitmap(kBackgroundBitmap).cacheKey(), bitmap.cacheKey());
     EXPECT_TRUE(ResourceBitmap(158).isNull());
 }
 
