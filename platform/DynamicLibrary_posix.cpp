@@ -9,7 +9,8 @@
 namespace nimla::platform {
 
 namespace {
-thread_local const char* lastError = "";
+// A copy: the loader's own text is freed by its next call on this thread.
+thread_local std::string lastError;
 }
 
 LibraryHandle OpenLibrary(const char* path)
@@ -28,7 +29,7 @@ LibraryHandle OpenLibrary(const char* path)
     void* handle = dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* e = dlerror();
-        lastError = e != nullptr ? e : "dlopen failed";
+        lastError.assign(e != nullptr ? e : "dlopen failed");
     }
     return handle;
 }
@@ -52,7 +53,7 @@ void CloseLibrary(LibraryHandle library)
 
 const char* LastLibraryError()
 {
-    return lastError;
+    return lastError.c_str();
 }
 
 }  // namespace nimla::platform

@@ -151,6 +151,10 @@ int main(int argc, char** argv)
         return RunManagerChild(argv[0]);
 
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    // The window process alone: the supervisor in front of it adds one fork
+    // and exec of the program, which the bare dialog has no counterpart for
+    // and which README's table gives on its own line.
+    setenv("NIMLA_SUPERVISE", "0", 1);
     nimla::bench::BenchStation station(NIMLA_BENCH_COMPONENT,
                                        {NIMLA_BENCH_SERIAL, NIMLA_BENCH_INVERTER, NIMLA_BENCH_BENCH,
                                         NIMLA_BENCH_SMOKE_BENCH});

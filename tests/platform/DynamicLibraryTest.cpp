@@ -54,6 +54,22 @@ TEST(DynamicLibrary, RefusesWhatIsNotALoadableLibrary)
     std::filesystem::remove_all(dir);
 }
 
+// The complaint is read after further loader calls (the station check prints
+// it later): it must still be the text of the failed open.
+TEST(DynamicLibrary, LastErrorOutlivesTheLoadersNextCalls)
+{
+    const std::string missing = kFixtureDir + "/missing-for-error.cal";
+    ASSERT_EQ(OpenLibrary(missing.c_str()), nullptr);
+    const char* complaint = LastLibraryError();
+    const std::string copy = complaint;
+    LibraryHandle lib = OpenLibrary((kFixtureDir + "/fixture.cal").c_str());
+    ASSERT_NE(lib, nullptr);
+    EXPECT_EQ(FindSymbol(lib, "NoSuchExportAnywhere"), nullptr);
+    CloseLibrary(lib);
+    EXPECT_FALSE(copy.empty());
+    EXPECT_EQ(std::string(complaint), copy);
+}
+
 TEST(DynamicLibrary, NullArgumentsAreHarmless)
 {
     EXPECT_EQ(OpenLibrary(nullptr), nullptr);
