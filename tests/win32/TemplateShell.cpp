@@ -43,10 +43,11 @@ INT_PTR CALLBACK MainProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
 {
     switch (message) {
     case WM_INITDIALOG: {
-        SetWindowTextA(dialog, "NIMLA_CALIB");
+        // The title last: a driver that finds the window by it finds it whole.
+        PublishBaseUnits(dialog);
         HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(128));
         SendMessageA(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-        PublishBaseUnits(dialog);
+        SetWindowTextA(dialog, "NIMLA_CALIB");
         return TRUE;
     }
     case WM_COMMAND: {
