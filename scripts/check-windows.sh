@@ -20,7 +20,7 @@ dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q 'install ok insta
 [ -f /usr/share/i18n/locales/zh_CN ] && command -v localedef >/dev/null 2>&1 || need_install=1
 # The resources' pictures are drawn at build time; the window test runs on a
 # virtual display with the CJK face the dialog faces stand for.
-for tool in rsvg-convert convert Xvfb; do
+for tool in rsvg-convert convert Xvfb xdotool; do
   command -v "$tool" >/dev/null 2>&1 || need_install=1
 done
 [ -f /usr/share/fonts/truetype/wqy/wqy-zenhei.ttc ] || need_install=1
@@ -40,7 +40,7 @@ if [ "$need_install" -eq 1 ]; then
   "${sudo[@]}" apt-get update -qq
   "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
     g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix wine wine32 googletest locales \
-    librsvg2-bin imagemagick xvfb xauth fonts-wqy-zenhei
+    librsvg2-bin imagemagick xvfb xauth xdotool fonts-wqy-zenhei
 fi
 
 # A prefix of our own, thrown away at the end; no display, no dialogs.

@@ -136,6 +136,16 @@ int Click(HWND control)
     return PostMessageA(control, BM_CLICK, 0, 0) ? 0 : 1;
 }
 
+// Where a real pointer would press the control, in screen pixels, for a
+// click through the X server (xdotool) rather than a message.
+int Centre(HWND control)
+{
+    RECT r{};
+    GetWindowRect(control, &r);
+    std::printf("%ld %ld\n", (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    return 0;
+}
+
 int WaitText(HWND control, const char* expected, DWORD timeoutMs)
 {
     const DWORD start = GetTickCount();
@@ -355,6 +365,7 @@ int Usage()
                  "  text <title> <id>                 the control's text\n"
                  "  wait-text <title> <id> <text> <ms>\n"
                  "  click <title> <id>                BM_CLICK, refused (3) for a hidden or disabled button\n"
+                 "  centre <title> <id>               the control's centre in screen pixels\n"
                  "  answer <caption> <button id> <ms> print a message box's texts and press its button\n"
                  "  post <title> <message> <wParam> <lParam>\n"
                  "  property <title> <name>\n"
@@ -397,6 +408,7 @@ int main(int argc, char** argv)
 
     const bool known = (command == "controls" && argc == 3) || (command == "text" && argc == 4) ||
                        (command == "wait-text" && argc == 6) || (command == "click" && argc == 4) ||
+                       (command == "centre" && argc == 4) ||
                        (command == "post" && argc == 6) || (command == "property" && argc == 4) ||
                        (command == "screenshot" && argc == 4) || (command == "check-template" && argc == 4);
     if (!known)
@@ -426,5 +438,7 @@ int main(int argc, char** argv)
     }
     if (command == "wait-text")
         return WaitText(control, argv[4], static_cast<DWORD>(Number(argv[5])));
+    if (command == "centre")
+        return Centre(control);
     return Click(control);
 }

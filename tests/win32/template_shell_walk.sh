@@ -3,7 +3,8 @@
 # 102 and 100 from the resources under Wine on a virtual display of its own,
 # and the driver, a separate Windows program in the same prefix, checks every
 # control against the template table, photographs the window, presses
-# buttons, posts the tool message and answers the exit question.
+# buttons (by message and with the X server's pointer), posts the tool
+# message and answers the exit question.
 #
 # usage: template_shell_walk.sh <TemplateShell.exe> <driver.exe> <screenshot dir>
 set -euo pipefail
@@ -80,6 +81,10 @@ expect_status 3 click NIMLA_CALIB 1008
 expect_status 3 click NIMLA_CALIB 1016
 driver post NIMLA_CALIB 0x46E 2 5
 driver wait-text NIMLA_CALIB 1014 "message 0x46E 2 5" 5000 || fail "the posted tool message did not arrive"
+# A real pointer through the X server, as an operator presses.
+read -r x y < <(driver centre NIMLA_CALIB 1003)
+DISPLAY=$NIMLA_WINE_DISPLAY xdotool mousemove "$x" "$y" click 1
+driver wait-text NIMLA_CALIB 1014 "pressed 1003" 5000 || fail "the pointer's press of 1003 did not arrive"
 
 step "the exit question, cancelled then confirmed"
 driver click NIMLA_CALIB 1015
