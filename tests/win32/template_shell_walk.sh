@@ -56,12 +56,14 @@ expect_status() {
   driver "$@" || got=$?
   [ "$got" -eq "$want" ] || fail "driver $* gave $got, expected $want"
 }
+# A picture of the window has more than the few colours of an empty or
+# black capture: the glyphs' smoothing alone brings dozens.
 screenshot() {
-  local name=$1 title=$2
+  local name=$1 title=$2 colours
   driver screenshot "$title" "$shots/$name.bmp" >/dev/null || fail "no screenshot of $title"
-  if command -v convert >/dev/null 2>&1; then
-    convert "$shots/$name.bmp" "$shots/$name.png" && rm -f "$shots/$name.bmp"
-  fi
+  colours=$(convert "$shots/$name.bmp" -format %k info:)
+  [ "$colours" -gt 16 ] || fail "the screenshot of $title has only $colours colours"
+  convert "$shots/$name.bmp" "$shots/$name.png" && rm -f "$shots/$name.bmp"
 }
 
 step "dialog 102 as the main window"
