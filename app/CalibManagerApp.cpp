@@ -3,16 +3,25 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "app/CommandLineText.h"
+#include "app/ManagerHandoff.h"
 #include "app/PostMessageArguments.h"
 #include "app/StationChannel.h"
+#include "app/Supervisor.h"
 #include "app/stationcheck/StationCheck.h"
 #include "platform/InstanceMark.h"
+#include "platform/Locale.h"
+#include "platform/RuntimeDirectory.h"
 #include "ui/Fonts.h"
+#include "ui/MessageBoxes.h"
 
 namespace nimla {
 
@@ -41,6 +50,54 @@ void BringForward(QDialog& window)
     }
 }
 
+// Said on standard error: the operator's tools and the line see why a second
+// start may open a second window and why messages go nowhere.
+void ReportNoMark(const std::string& baseName)
+{
+    std::string why;
+    if (platform::ChooseRuntimeDirectory(baseName.size() + 5, &why).empty())
+        std::fprintf(stderr, "%s: no private runtime directory (%s); starting without the single-instance mark"
+                             " and the message channel\n", baseName.c_str(), why.c_str());
+    else
+        std::fprintf(stderr, "%s: the single-instance mark could not be made; starting without it and without"
+                             " the message channel\n", baseName.c_str());
+}
+
+bool SupervisionWanted()
+{
+    const char* setting = std::getenv("NIMLA_SUPERVISE");
+    return setting == nullptr || std::strcmp(setting, "0") != 0;
+}
+
+struct OperatorNotice {
+    char* argv0;
+    const std::string* gbkText;
+};
+
+bool ShowOperatorNotice(void* context)
+{
+    const auto* notice = static_cast<const OperatorNotice*>(context);
+    int qtArgc = 1;
+    char* qtArgv[] = {notice->argv0, nullptr};
+    QApplication app(qtArgc, qtArgv);
+    ui::InstallFontSubstitutions();
+    ui::ShowMessage(nullptr, notice->gbkText->c_str(), "CalibManager", ui::MessageButtons::Ok,
+                    ui::MessageIcon::Exclamation);
+    return true;
+}
+
+// Where a display is there, the operator sees why the manager did not come
+// back. The toolkit runs in a process of its own: a display it cannot reach
+// ends that process, not the supervisor with its status to hand back.
+void TellOperator(char* argv0, const std::string& gbkText)
+{
+    constexpr unsigned kAnswerTimeoutMs = 30 * 60 * 1000;
+    if (!platform::DisplayAvailable())
+        return;
+    OperatorNotice notice{argv0, &gbkText};
+    platform::RunIsolated(&ShowOperatorNotice, &notice, kAnswerTimeoutMs);
+}
+
 }  // namespace
 
 int CalibManagerApp::Run(int argc, char** argv)
@@ -52,19 +109,91 @@ int CalibManagerApp::Run(int argc, char** argv)
     const std::string baseName = ExecutableBaseName(argv0);
     if (IsPostMessageCommand(argc, argv))
         return RunPostMessage(argc, argv, baseName);
+    supervisorPipe_ = platform::TakeInheritedPipe(kSupervisorPipeVariable);
+    if (supervisorPipe_ != platform::kNoHandle)
+        return RunSupervised(argc, argv, baseName);
+    return RunWithMark(argc, argv, baseName, SupervisionWanted());
+}
 
+int CalibManagerApp::RunWithMark(int argc, char** argv, const std::string& baseName, bool supervise)
+{
+    char* argv0 = (argc > 0 && argv != nullptr && argv[0] != nullptr) ? argv[0] : gDefaultProgram;
     platform::InstanceMark mark;
-    switch (mark.Acquire(baseName)) {
-    case platform::InstanceMark::State::AlreadyHeld:
+    const platform::InstanceMark::State state = mark.Acquire(baseName);
+    if (state == platform::InstanceMark::State::AlreadyHeld)
         return RunSecondInstance(argv0, baseName);
-    case platform::InstanceMark::State::Acquired:
-        return RunMainWindow(argc, argv, baseName, true);
-    case platform::InstanceMark::State::Unavailable:
-        // No guard, and no channel either: without the mark another instance
-        // may be listening, and its socket must not be taken over.
-        break;
+    const bool held = state == platform::InstanceMark::State::Acquired;
+    if (state == platform::InstanceMark::State::Unavailable)
+        ReportNoMark(baseName);
+    if (supervise) {
+        // The supervisor keeps the mark across restarts, so a start in
+        // between finds it held and never races the manager coming back.
+        std::vector<std::string> arguments;
+        for (int i = 0; i < argc && argv != nullptr && argv[i] != nullptr; ++i)
+            arguments.emplace_back(argv[i]);
+        if (arguments.empty())
+            arguments.emplace_back(argv0);
+        Supervisor supervisor(std::move(arguments), held);
+        supervisor.SetOperatorNotice([argv0](const std::string& text) { TellOperator(argv0, text); });
+        if (const std::optional<int> status = supervisor.Run())
+            return *status;
+        // No second process could be started: the window runs here.
     }
-    return RunMainWindow(argc, argv, baseName, false);
+    // Without the mark another instance may be listening, and its socket
+    // must not be taken over: no channel then.
+    return RunMainWindow(argc, argv, baseName, held);
+}
+
+// The window's process under a supervisor.
+int CalibManagerApp::RunSupervised(int argc, char** argv, const std::string& baseName)
+{
+    platform::Handle handoff = platform::TakeInheritedPipe(kHandoffPipeVariable);
+    if (handoff != platform::kNoHandle) {
+        std::string bytes = platform::ReadToEnd(handoff, kMaxReportSize);
+        platform::ClosePipeEnd(handoff);
+        DecodeHandoff(bytes, &handoff_);
+        std::fill(bytes.begin(), bytes.end(), '\0');
+    }
+    const char* held = std::getenv(kMarkHeldVariable);
+    const bool markHeld = held != nullptr && std::strcmp(held, "1") == 0;
+    // The supervisor that holds the mark also kills this process should it
+    // die itself, so the mark never outlives the one who relies on it.
+    const int status = markHeld ? RunMainWindow(argc, argv, baseName, true) : RunWithMark(argc, argv, baseName, false);
+    const std::string end = EncodeEndMark(status);
+    platform::WriteAll(supervisorPipe_, end.data(), end.size());
+    platform::ClosePipeEnd(supervisorPipe_);
+    return status;
+}
+
+void CalibManagerApp::WindowServing()
+{
+    if (channel_ != nullptr && !listenPath_.isEmpty() && !channel_->Listen(listenPath_))
+        std::fprintf(stderr, "%s: the message channel cannot listen at %s: %s\n",
+                     QFileInfo(listenPath_).completeBaseName().toLocal8Bit().constData(),
+                     QFile::encodeName(listenPath_).constData(), channel_->ListenError().toLocal8Bit().constData());
+    listenPath_.clear();
+    if (supervisorPipe_ != platform::kNoHandle) {
+        const std::string serving = EncodeServingMark();
+        platform::WriteAll(supervisorPipe_, serving.data(), serving.size());
+    }
+}
+
+void CalibManagerApp::HandOverForRestart(const UnsafeFault& fault, const LoginUserRecord& login)
+{
+    if (supervisorPipe_ == platform::kNoHandle)
+        return;
+    RecoveryHandoff handoff;
+    handoff.keepLogin = true;
+    handoff.login = login;
+    handoff.notice = UnsafeFaultNotice(fault);
+    std::string bytes = EncodeRestartRequest(handoff);
+    const bool written = platform::WriteAll(supervisorPipe_, bytes.data(), bytes.size());
+    std::fill(bytes.begin(), bytes.end(), '\0');
+    if (!written)
+        return;
+    // The toolkit holds what the fault abandoned: no destructors, no exit
+    // handlers, just the end.
+    platform::EndProcessNow(kRestartStatus);
 }
 
 int CalibManagerApp::RunPostMessage(int argc, char** argv, const std::string& baseName)
@@ -102,8 +231,15 @@ int CalibManagerApp::RunSecondInstance(char* argv0, const std::string& baseName)
 
 int CalibManagerApp::RunMainWindow(int argc, char** argv, const std::string& baseName, bool listen)
 {
-    // Taken before the toolkit starts, from the untouched command line.
-    std::vector<std::string> arguments = GbkArguments(argc, argv);
+    // Taken before the toolkit starts, from the untouched command line, in
+    // the encoding the locale names.
+    std::vector<std::string> arguments;
+    int bad = 0;
+    if (!GbkArguments(argc, argv, ArgumentEncodingOf(platform::ProcessCodeSet()), arguments, &bad)) {
+        std::fprintf(stderr, "%s: argument %d is not valid UTF-8, the encoding of this locale; not started\n",
+                     baseName.c_str(), bad);
+        return 2;
+    }
     if (arguments.empty())
         arguments.emplace_back(gDefaultProgram);
 
@@ -129,11 +265,15 @@ int CalibManagerApp::RunMainWindow(int argc, char** argv, const std::string& bas
                              DeliverStationMessage(*target, message, static_cast<std::intptr_t>(wParam),
                                                    static_cast<std::intptr_t>(lParam));
                      });
-    if (listen)
-        channel.Listen(StationChannel::SocketPath(baseName));
+    // Listening starts with WindowServing: a second start meanwhile finds the
+    // mark held and nobody to answer, and ends at once.
+    channel_ = &channel;
+    listenPath_ = listen ? StationChannel::SocketPath(baseName) : QString();
 
     window->exec();
     // Stop taking messages before the window goes away.
+    channel_ = nullptr;
+    listenPath_.clear();
     channel.Close();
     return 0;
 }

@@ -60,16 +60,38 @@ bool IsValidUtf8(std::string_view text)
     return true;
 }
 
-std::vector<std::string> GbkArguments(int argc, const char* const* argv)
+ArgumentEncoding ArgumentEncodingOf(std::string_view codeSet)
 {
-    std::vector<std::string> out;
+    std::string folded;
+    for (const char c : codeSet)
+        if (c != '-' && c != '_')
+            folded += (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    return folded == "UTF8" ? ArgumentEncoding::Utf8 : ArgumentEncoding::Bytes;
+}
+
+bool GbkArguments(int argc, const char* const* argv, ArgumentEncoding encoding, std::vector<std::string>& out,
+                  int* badPosition)
+{
+    out.clear();
     if (argv == nullptr)
-        return out;
+        return true;
     for (int i = 0; i < argc && argv[i] != nullptr; ++i) {
         const std::string_view arg(argv[i]);
-        out.push_back(IsValidUtf8(arg) ? platform::Utf8ToGbk(arg) : std::string(arg));
+        if (encoding == ArgumentEncoding::Bytes) {
+            out.emplace_back(arg);
+        } else if (IsValidUtf8(arg)) {
+            out.push_back(platform::Utf8ToGbk(arg));
+        } else if (i == 0) {
+            // The program's own path names no text of the line's contract.
+            out.emplace_back(arg);
+        } else {
+            if (badPosition != nullptr)
+                *badPosition = i;
+            out.clear();
+            return false;
+        }
     }
-    return out;
+    return true;
 }
 
 }  // namespace nimla

@@ -16,11 +16,18 @@ std::string ExecutableBaseName(const char* argv0);
 // Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 bool IsValidUtf8(std::string_view text);
 
+// How the command line's bytes are to be read, from the locale's code set
+// (platform::ProcessCodeSet): a UTF-8 locale's arguments are converted to GBK;
+// in any other locale (GBK, GB18030, the C locale) the bytes are handed on
+// as they are, GBK already.
+enum class ArgumentEncoding { Utf8, Bytes };
+ArgumentEncoding ArgumentEncodingOf(std::string_view codeSet);
+
 // The arguments (position 0 = program) as the GBK texts the main window reads.
-// The line's programs on Linux hand over their arguments in the locale's
-// encoding, UTF-8: such an argument is converted to GBK (a character GBK lacks
-// becomes '?'). An argument that is not valid UTF-8 is taken as already GBK and
-// passed byte for byte, so a caller that sends GBK directly still works.
-std::vector<std::string> GbkArguments(int argc, const char* const* argv);
+// Utf8: every argument is converted (a character GBK lacks becomes '?'); an
+// argument after position 0 that is not valid UTF-8 is refused, not guessed
+// at: false, with its position in *badPosition. Bytes: copied unchanged.
+bool GbkArguments(int argc, const char* const* argv, ArgumentEncoding encoding, std::vector<std::string>& out,
+                  int* badPosition = nullptr);
 
 }  // namespace nimla

@@ -13,7 +13,14 @@ class ManagerApp final : public CalibManagerApp {
 protected:
     std::unique_ptr<QDialog> CreateMainWindow(std::vector<std::string> gbkArguments) override
     {
-        return std::make_unique<CalibManagerDialog>(std::move(gbkArguments));
+        auto window = std::make_unique<CalibManagerDialog>(std::move(gbkArguments));
+        RecoveryHooks hooks;
+        hooks.onInitialised = [this] { WindowServing(); };
+        hooks.onUnsafeFault = [this](const UnsafeFault& fault, const LoginUserRecord& login) {
+            HandOverForRestart(fault, login);
+        };
+        window->SetRecovery(std::move(hooks), Handoff());
+        return window;
     }
 
     void DeliverStationMessage(QDialog& mainWindow, std::uint32_t message, std::intptr_t wParam,

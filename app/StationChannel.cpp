@@ -8,6 +8,7 @@
 
 #include "platform/InstanceMark.h"
 #include "platform/PeerCredentials.h"
+#include "platform/RuntimeDirectory.h"
 
 namespace nimla {
 
@@ -39,17 +40,33 @@ StationChannel::~StationChannel()
 
 bool StationChannel::Listen(const QString& path)
 {
-    if (path.isEmpty())
+    listenError_.clear();
+    if (path.isEmpty()) {
+        listenError_ = QStringLiteral("no private runtime directory for the socket");
         return false;
+    }
+    // The toolkit binds in a directory of its own and renames the socket
+    // into place, which would replace whatever file is there: the place is
+    // looked at first.
+    switch (platform::ClearSocketPlace(QFile::encodeName(path).toStdString())) {
+    case platform::SocketPlace::Free:
+    case platform::SocketPlace::StaleSocket:
+        break;
+    case platform::SocketPlace::LiveSocket:
+        listenError_ = QStringLiteral("another program is listening there");
+        return false;
+    case platform::SocketPlace::OtherFile:
+        listenError_ = QStringLiteral("a file that is not a socket is in its place");
+        return false;
+    case platform::SocketPlace::Unknown:
+        listenError_ = QStringLiteral("its place cannot be examined");
+        return false;
+    }
     server_.setSocketOptions(QLocalServer::UserAccessOption);
     if (server_.listen(path))
         return true;
-    if (server_.serverError() != QAbstractSocket::AddressInUseError)
-        return false;
-    // Holding the instance mark, nobody else can be listening: the file is
-    // what a killed instance left behind.
-    QLocalServer::removeServer(path);
-    return server_.listen(path);
+    listenError_ = server_.errorString();
+    return false;
 }
 
 void StationChannel::Close()
@@ -59,7 +76,7 @@ void StationChannel::Close()
 
 QString StationChannel::SocketPath(const std::string& baseName)
 {
-    const std::string dir = platform::InstanceMark::RuntimeDirectory();
+    const std::string dir = platform::InstanceMark::RuntimeDirectory(baseName);
     if (dir.empty() || baseName.empty())
         return QString();
     return QFile::decodeName(QByteArray::fromStdString(dir + "/" + baseName + ".sock"));

@@ -24,10 +24,13 @@ public:
     explicit StationChannel(int idleMs = 2000, QObject* parent = nullptr);
     ~StationChannel() override;
 
-    // Starts listening at path. A socket file left by a killed instance is
-    // replaced: call this only while holding the single-instance mark, so that
-    // no live instance can be listening there.
+    // Starts listening at path. A socket file left by a killed instance (one
+    // nobody answers on) is replaced; anything else there (a live socket, a
+    // file, a directory) is left alone and the channel does not listen. Call
+    // this only while holding the single-instance mark. On false,
+    // ListenError() says why.
     bool Listen(const QString& path);
+    QString ListenError() const { return listenError_; }
 
     // Stops listening and removes the socket file.
     void Close();
@@ -53,6 +56,7 @@ private:
 
     QLocalServer server_;
     int idleMs_;
+    QString listenError_;
 };
 
 }  // namespace nimla

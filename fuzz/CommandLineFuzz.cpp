@@ -1,7 +1,8 @@
 // The command-line reader on arbitrary arguments (NUL separates them in the
 // input; argument 0 is the program).
 //
-// Invariants: no fault; every text is cut at its limit; a placed start needs
+// Invariants: no fault; every text is cut at its limit, before a double-byte
+// character that does not fit whole; a placed start needs
 // all of positions 1 to 5; positions 6 to 8 are present exactly when there
 // are that many arguments on a placed start; a number is the atoi reading of
 // at most 11 bytes held to the 32-bit range.
@@ -37,6 +38,30 @@ std::int64_t ExpectedNumber(const std::string& text)
     return v < lo ? lo : (v > hi ? hi : v);
 }
 
+// Independent reading of the cut rule for texts: the longest prefix within
+// the limit that ends after a whole character, never on a lead byte whose
+// next byte is no trail byte.
+std::string ExpectedCut(const std::string& text, std::size_t limit)
+{
+    if (text.size() <= limit)
+        return text;
+    auto lead = [](unsigned char b) { return b >= 0x81 && b <= 0xFE; };
+    auto trail = [](unsigned char b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; };
+    std::size_t i = 0;
+    std::size_t end = 0;
+    while (i < text.size()) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const bool pair = lead(b) && i + 1 < text.size() && trail(static_cast<unsigned char>(text[i + 1]));
+        const std::size_t width = pair ? 2 : 1;
+        if (i + width > limit)
+            break;
+        i += width;
+        if (pair || !lead(b))
+            end = i;
+    }
+    return text.substr(0, end);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -55,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (cl.borderSwitch.size() > CommandLine::kBorderSwitchLimit ||
         cl.operatorName.size() > CommandLine::kTextLimit || cl.operatorTag.size() > CommandLine::kTextLimit)
         std::abort();
-    if (n > 1 && cl.borderSwitch != args[1].substr(0, CommandLine::kBorderSwitchLimit))
+    if (n > 1 && cl.borderSwitch != ExpectedCut(args[1], CommandLine::kBorderSwitchLimit))
         std::abort();
     if (cl.placed != (n > 5))
         std::abort();
@@ -68,9 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     if (cl.rightsPresent && cl.rightsLevel != ExpectedNumber(args[6]))
         std::abort();
-    if (cl.operatorNamePresent && cl.operatorName != args[7].substr(0, CommandLine::kTextLimit))
+    if (cl.operatorNamePresent && cl.operatorName != ExpectedCut(args[7], CommandLine::kTextLimit))
         std::abort();
-    if (cl.operatorTagPresent && cl.operatorTag != args[8].substr(0, CommandLine::kTextLimit))
+    if (cl.operatorTagPresent && cl.operatorTag != ExpectedCut(args[8], CommandLine::kTextLimit))
         std::abort();
     if (cl.SuppressesBorder() != (n > 1 && cl.borderSwitch == "-1"))
         std::abort();

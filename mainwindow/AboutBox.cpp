@@ -13,10 +13,15 @@ namespace nimla {
 AboutBox::AboutBox(const QIcon& icon, QWidget* parent) : QDialog(parent)
 {
     const DialogTemplate& tpl = AboutBoxTemplate();
-    const DialogBaseUnits units = CalibManagerDialog::TemplateBaseUnits();
+    const DialogBaseUnits units = CalibManagerDialog::TemplateBaseUnits(tpl);
     const PixelRect size = DialogUnitsToPixels(0, 0, tpl.cx, tpl.cy, units);
     setFixedSize(size.width, size.height);
     setWindowTitle(ui::fromGbk(tpl.title));
+    // The template's font is the dialog's, as the dialog manager gives it;
+    // a window does not take it from its owner.
+    QFont templateFont(ui::fromGbk(tpl.face));
+    templateFont.setPointSize(tpl.pointSize);
+    setFont(templateFont);
 
     for (const TemplateControl& c : tpl.controls) {
         const PixelRect r = DialogUnitsToPixels(c.x, c.y, c.cx, c.cy, units);

@@ -1,7 +1,10 @@
 #include "mainwindow/CommandLine.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+
+#include "platform/FixedText.h"
 
 namespace nimla {
 
@@ -9,7 +12,7 @@ namespace {
 
 std::string CutAt(const std::string& text, std::size_t limit)
 {
-    return text.size() > limit ? text.substr(0, limit) : text;
+    return text.substr(0, platform::GbkCutLength(text.data(), text.size(), limit));
 }
 
 bool IsAtoiSpace(char c)
@@ -45,6 +48,24 @@ std::int32_t CommandLineNumber(const std::string& text, std::size_t limit)
     if (value > std::numeric_limits<std::int32_t>::max())
         return std::numeric_limits<std::int32_t>::max();
     return static_cast<std::int32_t>(value);
+}
+
+ScreenRect ClampPlacement(const ScreenRect& asked, const ScreenRect& desktop)
+{
+    // 64 bits: left + width of two 32-bit values may not fit in 32.
+    auto clamp = [](std::int64_t v, std::int64_t lo, std::int64_t hi) { return v < lo ? lo : (v > hi ? hi : v); };
+    ScreenRect out = asked;
+    out.width = std::max(asked.width, kMinimumPlacedWidth);
+    out.height = std::max(asked.height, kMinimumPlacedHeight);
+    if (desktop.width <= 0 || desktop.height <= 0)
+        return out;
+    out.width = std::min(out.width, std::max(desktop.width, kMinimumPlacedWidth));
+    out.height = std::min(out.height, std::max(desktop.height, kMinimumPlacedHeight));
+    const std::int64_t right = std::int64_t{desktop.left} + desktop.width - out.width;
+    const std::int64_t bottom = std::int64_t{desktop.top} + desktop.height - out.height;
+    out.left = static_cast<std::int32_t>(clamp(asked.left, desktop.left, std::max<std::int64_t>(right, desktop.left)));
+    out.top = static_cast<std::int32_t>(clamp(asked.top, desktop.top, std::max<std::int64_t>(bottom, desktop.top)));
+    return out;
 }
 
 bool CommandLine::SuppressesBorder() const

@@ -1,6 +1,7 @@
 #include "mainwindow/DialogTemplate.h"
 
 #include <array>
+#include <string_view>
 
 namespace nimla {
 
@@ -65,6 +66,19 @@ const TemplateControl* DialogTemplate::Find(int controlId) const
 
 const DialogTemplate& MainWindowTemplate() { return kMainWindow; }
 const DialogTemplate& AboutBoxTemplate() { return kAboutBox; }
+
+DialogBaseUnits FitBaseUnitsToLine(const DialogTemplate& tpl, DialogBaseUnits units, int lineHeight)
+{
+    for (const TemplateControl& c : tpl.controls) {
+        if (c.style & (kStyleHidden | kStyleIcon | kStyleEtchedFrame))
+            continue;
+        if (std::string_view(c.windowClass) != "Static" || c.cy <= 0)
+            continue;
+        while (MulDiv(c.cy, units.y, 8) < lineHeight)
+            ++units.y;
+    }
+    return units;
+}
 
 PixelRect DialogUnitsToPixels(int x, int y, int cx, int cy, DialogBaseUnits units)
 {

@@ -61,6 +61,13 @@ struct PixelRect {
     bool operator==(const PixelRect&) const = default;
 };
 
+// Base units raised, where need be, so that every text control the template
+// shows gets at least lineHeight pixels: the vertical unit of a face whose
+// line is taller than its em would otherwise clip a text control drawn for
+// the em. Only the vertical unit changes, and only as far as the lowest such
+// control needs; hidden controls, icons and etched frames do not count.
+DialogBaseUnits FitBaseUnitsToLine(const DialogTemplate& tpl, DialogBaseUnits units, int lineHeight);
+
 // Each of position and size is converted on its own, rounded as the system's
 // MulDiv rounds (half away from zero).
 PixelRect DialogUnitsToPixels(int x, int y, int cx, int cy, DialogBaseUnits units);

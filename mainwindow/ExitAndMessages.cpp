@@ -3,6 +3,8 @@
 // are released.
 #include <QLabel>
 
+#include <string>
+
 #include "devices/DeviceLibrarySet.h"
 #include "mainwindow/FunctionAvailability.h"
 #include "mainwindow/NimlaCalibManagerDlg.h"
@@ -62,8 +64,12 @@ void CalibManagerDialog::RequestExit()
         return;
     const SysEnvRecord& station = ProgramSysEnvRecord();
     SaveCalibrationParameters(station.componentDir, loginUser_.operatorTag);
-    if (endFlagPath_[0] != '\0')
-        platform::StoreProfileString("CalibEnd", "EndFlag", "1", endFlagPath_);
+    // The line's main program waits for this flag: a flag that could not be
+    // written is said, naming the file, before the window goes.
+    if (endFlagPath_[0] != '\0' && !platform::StoreProfileString("CalibEnd", "EndFlag", "1", endFlagPath_)) {
+        const std::string text = std::string("标定结束标志文件无法写入:\n") + endFlagPath_;
+        ui::ShowMessage(this, text.c_str(), "CalibManager", ui::MessageButtons::Ok, ui::MessageIcon::Exclamation);
+    }
     SysEnvLibrary::Instance().Unload();
     DeviceLibrarySet& devices = DeviceLibrarySet::Instance();
     devices.CloseDevice(DeviceKind::Serial);

@@ -1,8 +1,10 @@
 // Start-up of the main window: command line, station configuration, function
 // buttons, login and rights check, device libraries, versions and the
 // window's dress.
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QPalette>
 
 #include <cstdio>
@@ -20,6 +22,7 @@
 #include "sysenv/SysEnvLibrary.h"
 #include "ui/Colour.h"
 #include "ui/IconButton.h"
+#include "ui/LiveText.h"
 #include "ui/MessageBoxes.h"
 #include "ui/MyBitmapStatic.h"
 #include "ui/ScrollingCredits.h"
@@ -89,9 +92,13 @@ bool CalibManagerDialog::InitWindow()
     if (line.placed) {
         layout_.Initialise(this);
         if (line.left == 0 && line.top == 0 && line.width == 0 && line.height == 0) {
-            showMaximized();
+            ShowMaximisedOnScreen();
         } else {
-            setGeometry(line.left, line.top, line.width, line.height);
+            const QScreen* screen = QGuiApplication::primaryScreen();
+            const QRect desk = screen != nullptr ? screen->virtualGeometry() : QRect();
+            const ScreenRect placed = ClampPlacement({line.left, line.top, line.width, line.height},
+                                                     {desk.x(), desk.y(), desk.width(), desk.height()});
+            setGeometry(placed.left, placed.top, placed.width, placed.height);
             update();
         }
         layout_.Rescale();
@@ -137,7 +144,7 @@ bool CalibManagerDialog::InitWindow()
         char text[200];
         std::snprintf(text, sizeof text, "%s[%s]%d", loginUser_.operatorName, loginUser_.operatorTag,
                       loginUser_.rightsLevel);
-        operatorLine_->setText(ui::fromGbk(text));
+        ui::SetLiveText(operatorLine_, ui::fromGbk(text));
     }
 
     // 10. Device libraries.
@@ -177,7 +184,7 @@ bool CalibManagerDialog::InitWindow()
 
     // 16-17. Border and topmost.
     thinBorder_ = !line.SuppressesBorder();
-    update();
+    SetThinBorder(thinBorder_);
     if (placedStart_) {
         const bool visible = isVisible();
         const Qt::WindowStates state = windowState();

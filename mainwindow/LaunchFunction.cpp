@@ -1,8 +1,6 @@
 // Launching a calibration function: devices by group, the column locked
 // around the component's own screen, versions, the port log.
 #include <QPlainTextEdit>
-#include <QTextCursor>
-#include <QTextDocument>
 
 #include <cstdio>
 
@@ -13,6 +11,7 @@
 #include "platform/DynamicLibrary.h"
 #include "platform/FaultGuard.h"
 #include "sysenv/SysEnvLibrary.h"
+#include "ui/LiveText.h"
 #include "ui/MessageBoxes.h"
 #include "ui/Text.h"
 
@@ -103,9 +102,7 @@ void CalibManagerDialog::LaunchFunction(std::int32_t function)
         logText_ += appended;
         // Only the new piece goes to the widget: setting the whole text again
         // made every launch slower than the last as the day's log grew.
-        QTextCursor end(logBox_->document());
-        end.movePosition(QTextCursor::End);
-        end.insertText(ui::fromGbk(appended));
+        ui::AppendLogText(logBox_, ui::fromGbk(appended));
     }
 }
 

@@ -11,12 +11,15 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QStyle>
+#include <QTextDocument>
 #include <QTimerEvent>
 
 #include "mainwindow/AboutBox.h"
 #include "resources/ResourceImages.h"
+#include "ui/AccessibleTree.h"
 #include "ui/Colour.h"
 #include "ui/IconButton.h"
+#include "ui/LiveText.h"
 #include "ui/MyBitmapStatic.h"
 #include "ui/ScrollingCredits.h"
 #include "ui/Text.h"
@@ -25,8 +28,10 @@ namespace nimla {
 
 namespace {
 
-// A name for the accessibility tree where the template gives a control no text.
-const char16_t* DescriptiveName(int id)
+// The field each control stands for, for the accessibility tree: its
+// description, and its name until it shows a text of its own. The two etched
+// frames without identifier stand for nothing and are left out of the tree.
+const char16_t* FieldName(int id)
 {
     switch (id) {
     case 1015: return u"返回";
@@ -35,29 +40,34 @@ const char16_t* DescriptiveName(int id)
     case 1019: return u"操作员";
     case 1014: return u"状态栏";
     case 1017: return u"端口日志";
-    default: return u"框架";
+    case 1002: return u"功能";
+    default: return u"";
     }
 }
 
 }  // namespace
 
-DialogBaseUnits CalibManagerDialog::TemplateBaseUnits()
+DialogBaseUnits CalibManagerDialog::TemplateBaseUnits(const DialogTemplate& tpl)
 {
     // As the system's dialog manager does: the average width of the 52 Latin
     // letters of the dialog font, rounded, and the font's cell height. The
     // stations' own 9-point "宋体" gives 6 x 12, its cell being exactly its
     // 12-pixel em. Its CJK substitute here (WenQuanYi Zen Hei) has the same
     // widths but a taller cell (16 pixels at 96 dots per inch), which would
-    // stretch the template's 567 x 391 units to 851 x 782 pixels, too tall for
-    // a 1024 x 768 station screen. So the height is the font's em, which is
-    // what the stations' face measures: 6 x 12, 851 x 587 pixels, as there.
-    const DialogTemplate& tpl = MainWindowTemplate();
+    // stretch the main window's 567 x 391 units to 851 x 782 pixels, too tall
+    // for a 1024 x 768 station screen. So the height starts from the font's
+    // em, which is what the stations' face measures, and is raised only as far
+    // as a text control needs to hold one line of the face: the main window's
+    // lowest text controls are 15 units, 22 pixels at 12, and keep 6 x 12 and
+    // 851 x 587 pixels, as there; the about box's 8-unit lines need the full
+    // 16-pixel line.
     QFont font(ui::fromGbk(tpl.face));
     font.setPointSize(tpl.pointSize);
     const QFontMetrics metrics(font);
     const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     const int em = QFontInfo(font).pixelSize();
-    return {(letters / 26 + 1) / 2, em > 0 ? em : metrics.height()};
+    const DialogBaseUnits fromFace{(letters / 26 + 1) / 2, em > 0 ? em : metrics.height()};
+    return FitBaseUnitsToLine(tpl, fromFace, metrics.height());
 }
 
 CalibManagerDialog::CalibManagerDialog(std::vector<std::string> gbkArguments, QWidget* parent)
@@ -103,6 +113,9 @@ void CalibManagerDialog::CreateTemplateControls()
             auto* edit = new QPlainTextEdit(this);
             edit->setReadOnly(true);
             edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            // The system's edit keeps a pixel or two round its text; the
+            // toolkit's four would leave the 15-unit box too low for a line.
+            edit->document()->setDocumentMargin(1);
             widget = edit;
         } else if (c.id == 1020) {
             widget = new ui::MyBitmapStatic(this);
@@ -121,7 +134,14 @@ void CalibManagerDialog::CreateTemplateControls()
         widget->setGeometry(r.x, r.y, r.width, r.height);
         if (c.id != kNoControlId)
             widget->setObjectName(QStringLiteral("control%1").arg(c.id));
-        widget->setAccessibleName(text.isEmpty() ? QString::fromUtf16(DescriptiveName(c.id)) : text);
+        if (c.id == kNoControlId) {
+            ui::HideFromAccessibleTree(widget);
+        } else {
+            const QString field = QString::fromUtf16(FieldName(c.id));
+            widget->setAccessibleName(text.isEmpty() ? field : text);
+            if (!field.isEmpty())
+                ui::SetTextField(widget, field);
+        }
         if (c.style & kStyleDisabled)
             widget->setEnabled(false);
         if (c.style & kStyleHidden)
@@ -291,11 +311,6 @@ void CalibManagerDialog::paintEvent(QPaintEvent* event)
         return;
     }
     ui::BDialog::paintEvent(event);
-    if (thinBorder_) {
-        QPainter painter(this);
-        painter.setPen(QColor(0, 0, 0));
-        painter.drawRect(0, 0, width() - 1, height() - 1);
-    }
 }
 
 void CalibManagerDialog::resizeEvent(QResizeEvent* event)
@@ -335,12 +350,12 @@ std::string CalibManagerDialog::FunctionLabelText() const
 
 void CalibManagerDialog::SetStatusLine(const char* gbkText)
 {
-    statusLine_->setText(ui::fromGbk(gbkText));
+    ui::SetLiveText(statusLine_, ui::fromGbk(gbkText));
 }
 
 void CalibManagerDialog::SetFunctionLabel(const char* gbkText)
 {
-    functionLabel_->setText(ui::fromGbk(gbkText));
+    ui::SetLiveText(functionLabel_, ui::fromGbk(gbkText));
 }
 
 void CalibManagerDialog::SetButtonIcons(int button, int hoverIcon, int normalIcon)

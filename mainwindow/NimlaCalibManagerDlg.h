@@ -104,9 +104,10 @@ public:
     QMenu* WindowMenu() const { return windowMenu_; }
     const ui::MoveControl& Layout() const { return layout_; }
 
-    // Base units of the template font (9-point "宋体" or its installed
-    // substitute): average character width and height in pixels.
-    static DialogBaseUnits TemplateBaseUnits();
+    // Base units of a template's font (9-point "宋体" or its installed
+    // substitute): average character width and height in pixels, the height
+    // raised where the face's line would not fit a text control.
+    static DialogBaseUnits TemplateBaseUnits(const DialogTemplate& tpl = MainWindowTemplate());
 
 protected:
     void BindControls();

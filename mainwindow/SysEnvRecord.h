@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
 
+#include "platform/FixedText.h"
+
 // The station configuration record that SysENV's GetSysEnv fills. Its layout
 // belongs to SysENV: the texts the manager reads sit in 616-byte entries after
 // a 414-byte head, and the stand-in SysENV and the manager share the size below.
@@ -113,11 +115,12 @@ NIMLA_SYSENV_RECORD_FIELDS(NIMLA_SYSENV_RECORD_CHECK)
 static_assert(sizeof(SysEnvRecord) == kSysEnvRecordSize);
 
 // The library writes the record without being told its size or the fields'
-// widths. Cutting every field at its last byte right after GetSysEnv means a
-// field the library left unterminated can never run on into its neighbour.
+// widths. Cutting every field within its width right after GetSysEnv means a
+// field the library left unterminated can never run on into its neighbour;
+// the cut keeps a double-byte character whole or leaves it out.
 inline void TerminateSysEnvFields(SysEnvRecord& record)
 {
-#define NIMLA_SYSENV_RECORD_TERMINATE(name, k) record.name[kSysEnvEntryWidth - 1] = '\0';
+#define NIMLA_SYSENV_RECORD_TERMINATE(name, k) platform::TerminateFixedText(record.name, kSysEnvEntryWidth);
     NIMLA_SYSENV_RECORD_FIELDS(NIMLA_SYSENV_RECORD_TERMINATE)
 #undef NIMLA_SYSENV_RECORD_TERMINATE
 }

@@ -7,7 +7,8 @@ namespace nimla::platform {
 
 using LibraryHandle = void*;
 
-// Opens the library at `path` (a relative path is taken as the loader takes it).
+// Opens the library at the GBK `path` (a relative path is taken as the loader
+// takes it).
 // Returns nullptr when the file is missing, is not a library, or cannot be bound.
 LibraryHandle OpenLibrary(const char* path);
 

@@ -2,6 +2,10 @@
 
 #include <dlfcn.h>
 
+#include <string>
+
+#include "platform/OsPath_posix.h"
+
 namespace nimla::platform {
 
 namespace {
@@ -14,9 +18,14 @@ LibraryHandle OpenLibrary(const char* path)
         lastError = "empty library path";
         return nullptr;
     }
+    std::string native;
+    if (!OsPathFromGbk(path, native)) {
+        lastError = "library path is not GBK text";
+        return nullptr;
+    }
     // RTLD_NOW: a library with unresolved imports fails here, like LoadLibrary.
     // RTLD_LOCAL: two components exporting the same names never see each other's.
-    void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    void* handle = dlopen(native.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char* e = dlerror();
         lastError = e != nullptr ? e : "dlopen failed";

@@ -2,7 +2,9 @@
 #include <cstddef>
 #include <string>
 
-// Files and directories, as the manager needs them.
+// Files and directories, as the manager needs them. Paths are GBK texts, as
+// the station's records hold them; names handed back are GBK too. A path
+// with no form on the file system (see platform/OsPath_posix.h) is absent.
 
 namespace nimla::platform {
 

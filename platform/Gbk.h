@@ -13,5 +13,7 @@ std::string Utf8ToGbk(std::string_view utf8);
 // True when byte b starts a GBK double-byte character (0x81-0xFE). Parsers that
 // look for ASCII delimiters or fold ASCII case must step over its second byte.
 constexpr bool IsGbkLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
+// True when b may follow a lead byte as the second byte of a character.
+constexpr bool IsGbkTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
 
 }  // namespace nimla::platform

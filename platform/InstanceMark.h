@@ -24,9 +24,10 @@ public:
     State Acquire(const std::string& name);
     void Release();
 
-    // The directory that holds per-user runtime files (marks, sockets):
-    // XDG_RUNTIME_DIR, else a private directory under the temporary directory.
-    static std::string RuntimeDirectory();
+    // The directory that holds per-user runtime files (marks, sockets) of a
+    // program of this base name; "" when there is no private one (on Linux:
+    // platform/RuntimeDirectory.h, ChooseRuntimeDirectory).
+    static std::string RuntimeDirectory(const std::string& baseName);
 
 private:
     int fd_ = -1;

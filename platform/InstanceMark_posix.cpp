@@ -1,5 +1,7 @@
 #include "platform/InstanceMark.h"
 
+#include "platform/RuntimeDirectory.h"
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -10,39 +12,27 @@
 
 namespace nimla::platform {
 
-std::string InstanceMark::RuntimeDirectory()
+std::string InstanceMark::RuntimeDirectory(const std::string& baseName)
 {
-    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-    if (xdg != nullptr && xdg[0] == '/') {
-        struct stat st{};
-        if (stat(xdg, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid())
-            return xdg;
-    }
-    const char* tmp = std::getenv("TMPDIR");
-    std::string base = (tmp != nullptr && tmp[0] == '/') ? tmp : "/tmp";
-    std::string dir = base + "/nimla-" + std::to_string(getuid());
-    // Private to the user: the marks and the message socket live here.
-    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
-        return dir;
-    struct stat st{};
-    if (lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid()) {
-        if ((st.st_mode & 077) != 0)
-            chmod(dir.c_str(), 0700);
-        return dir;
-    }
-    // Somebody else owns that name: refuse to put our files there.
-    return std::string();
+    // Room for the longer of the two files kept there: <name>.lock, <name>.sock.
+    return ChooseRuntimeDirectory(baseName.size() + 5);
 }
 
 InstanceMark::State InstanceMark::Acquire(const std::string& name)
 {
     if (fd_ >= 0)
         return State::Acquired;
-    const std::string dir = RuntimeDirectory();
+    const std::string dir = RuntimeDirectory(name);
     if (dir.empty() || name.empty() || name.find('/') != std::string::npos)
         return State::Unavailable;
     const std::string path = dir + "/" + name + ".lock";
-    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // O_NONBLOCK: a FIFO put there must not hold the start in open().
+    const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    struct stat st {};
+    if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        close(fd);
+        return State::Unavailable;
+    }
     if (fd < 0)
         return State::Unavailable;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {

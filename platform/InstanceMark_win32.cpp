@@ -16,7 +16,7 @@ HANDLE ToHandle(int value) { return reinterpret_cast<HANDLE>(static_cast<std::in
 int FromHandle(HANDLE h) { return static_cast<int>(reinterpret_cast<std::intptr_t>(h)); }
 }  // namespace
 
-std::string InstanceMark::RuntimeDirectory()
+std::string InstanceMark::RuntimeDirectory(const std::string&)
 {
     char temp[MAX_PATH + 1];
     const DWORD n = GetTempPathA(sizeof temp, temp);

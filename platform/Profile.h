@@ -8,7 +8,12 @@
 // programs are seen, a deleted file reads as missing). A write leaves every
 // line it does not change byte-identical, gives new lines the ending of the
 // file's first line (CRLF for a new file, as the stations' tools write) and
-// replaces the file atomically. Texts are bytes (GBK); a NUL byte inside a
+// replaces the file atomically. Writers on Linux take a lock on the file's
+// directory for the read-modify-write, so two programs editing one file lose
+// no edit, and the next write removes a killed writer's temporary file. A
+// path that is not a regular file (a FIFO, a directory) reads as missing and
+// is never written, without waiting on it. File names are GBK, as the
+// records hold them. Texts are bytes (GBK); a NUL byte inside a
 // file is an ordinary byte of its line, and a value holding one reads up to it.
 
 namespace nimla::platform {

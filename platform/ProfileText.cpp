@@ -13,11 +13,6 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-bool IsGbkTrailByte(unsigned char b)
-{
-    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE);
-}
-
 // Width of the character starting at i: 2 for a lead byte followed by a valid
 // second byte, else 1 (a stray lead byte stands for itself, so the byte after
 // it is still seen as the delimiter it may be).

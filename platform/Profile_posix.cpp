@@ -1,6 +1,8 @@
 #include "platform/Profile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/OsPath_posix.h"
 #include "platform/ProfileText.h"
 
 // Every call reads the file afresh, so edits by the line's other programs are
@@ -25,7 +28,10 @@ enum class ReadResult { Ok, Missing, Failed };
 ReadResult ReadWholeFile(const std::string& path, std::string& bytes)
 {
     bytes.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a FIFO (or a device) in a profile file's place must not
+    // hold the caller in open() until somebody writes to it; it is refused
+    // below as not a regular file. Reads of a regular file never block anyway.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return (errno == ENOENT || errno == ENOTDIR) ? ReadResult::Missing : ReadResult::Failed;
     struct stat st {};
@@ -54,10 +60,11 @@ ReadResult ReadWholeFile(const std::string& path, std::string& bytes)
 // gets its default, as on the stations.
 std::optional<ProfileText> LoadForReading(const char* file)
 {
-    if (file == nullptr || file[0] == '\0')
+    std::string native;
+    if (file == nullptr || file[0] == '\0' || !OsPathFromGbk(file, native))
         return std::nullopt;
     std::string bytes;
-    if (ReadWholeFile(file, bytes) != ReadResult::Ok)
+    if (ReadWholeFile(native, bytes) != ReadResult::Ok)
         return std::nullopt;
     return ProfileText(std::move(bytes));
 }
@@ -84,12 +91,12 @@ bool IsWritableDirectory(const std::string& path)
 
 // The file the name stands for: a symbolic link is followed, so that the
 // rename replaces the file it points to and not the link itself.
-std::string TargetOf(const char* file)
+std::string TargetOf(const std::string& file)
 {
     struct stat st {};
-    if (::lstat(file, &st) == 0 && S_ISLNK(st.st_mode)) {
+    if (::lstat(file.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         char resolved[PATH_MAX];
-        if (::realpath(file, resolved) != nullptr)
+        if (::realpath(file.c_str(), resolved) != nullptr)
             return resolved;
     }
     return file;
@@ -110,6 +117,72 @@ bool WriteAll(int fd, const std::string& bytes)
     return true;
 }
 
+std::string BaseNameOf(const std::string& path)
+{
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// ".<name>.<pid>.<n>.tmp": the temporary file of a write to <name>.
+bool IsTemporaryOf(const std::string& entry, const std::string& base)
+{
+    const std::string head = "." + base + ".";
+    const std::string tail = ".tmp";
+    if (entry.size() <= head.size() + tail.size() || entry.compare(0, head.size(), head) != 0 ||
+        entry.compare(entry.size() - tail.size(), tail.size(), tail) != 0)
+        return false;
+    const std::string middle = entry.substr(head.size(), entry.size() - head.size() - tail.size());
+    const std::size_t dot = middle.find('.');
+    if (dot == 0 || dot == std::string::npos || dot + 1 == middle.size())
+        return false;
+    for (std::size_t i = 0; i < middle.size(); ++i)
+        if (i != dot && (middle[i] < '0' || middle[i] > '9'))
+            return false;
+    return true;
+}
+
+// Called holding the directory's lock: no write of ours is under way there,
+// so a temporary file of this name is what a killed writer left.
+void RemoveLeftTemporaries(const std::string& dir, const std::string& base)
+{
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr)
+        return;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string name = e->d_name;
+        if (IsTemporaryOf(name, base))
+            ::unlinkat(::dirfd(d), name.c_str(), 0);
+    }
+    ::closedir(d);
+}
+
+// The station's programs may edit one file at the same time. Writers of
+// this engine take an exclusive lock on the file's directory for the whole
+// read-modify-write, so no edit is lost between another writer's read and
+// its rename. The directory, not the file: the rename replaces the file's
+// inode, and a lock on the old inode would guard nothing. The kernel drops
+// the lock of a killed writer.
+class DirectoryLock {
+public:
+    explicit DirectoryLock(const std::string& dir)
+        : fd_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        if (fd_ >= 0)
+            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+            }
+    }
+    ~DirectoryLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    DirectoryLock(const DirectoryLock&) = delete;
+    DirectoryLock& operator=(const DirectoryLock&) = delete;
+
+private:
+    int fd_;
+};
+
 // Writes a temporary file beside the target, flushes it to disk and renames it
 // over the target: a crash at any moment leaves either the old or the new
 // file, never a cut one. The old file's permission bits (and, when we may,
@@ -118,7 +191,7 @@ bool ReplaceFile(const std::string& path, const std::string& bytes, const struct
 {
     static std::atomic<unsigned> counter{0};
     const std::string dir = DirectoryOf(path);
-    const std::string base = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
+    const std::string base = BaseNameOf(path);
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -214,11 +287,15 @@ bool StoreProfileString(const char* section, const char* key, const char* value,
         return false;
     if (!ProfileText::CanWrite(section, key, value))
         return false;
-    const std::string path = TargetOf(file);
+    std::string native;
+    if (!OsPathFromGbk(file, native))
+        return false;
+    const std::string path = TargetOf(native);
     const std::string dir = DirectoryOf(path);
     struct stat dst {};
     if (::stat(dir.c_str(), &dst) != 0 || !S_ISDIR(dst.st_mode))
         return false;
+    const DirectoryLock lock(dir);
 
     std::string bytes;
     struct stat st {};
@@ -250,6 +327,7 @@ bool StoreProfileString(const char* section, const char* key, const char* value,
         return true;
     if (!IsWritableDirectory(dir) || (exists && !MayWrite(path, st)))
         return false;
+    RemoveLeftTemporaries(dir, BaseNameOf(path));
     return ReplaceFile(path, text.Bytes(), exists ? &st : nullptr);
 }
 

@@ -1,6 +1,10 @@
 // Draws the background bitmap 159 at build time: 550 x 345 pixels, 24 bits per
 // pixel, written as an uncompressed bottom-up BMP. A calm light gradient with
-// a faint diagonal weave, so dialog texts stay readable over it.
+// a faint diagonal weave, so dialog texts stay readable over it. The window
+// tiles it, so every part of the picture is periodic in the bitmap's own size:
+// the last row runs on into the first and the last column into the first,
+// with no seam where one tile meets the next.
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -53,14 +57,28 @@ int main(int argc, char** argv)
     Put32(out, 0);
     Put32(out, 0);
 
+    // The weave's two families of lines: phase x * 22 / W + y * 14 / H (and
+    // the other with minus), whole numbers of periods across the bitmap both
+    // ways, a line where the phase's fraction is under one column's step.
+    // 25 pixels apart in x, 24.6 in y: nearly square diagonals.
+    constexpr long long kAcross = 22;
+    constexpr long long kDown = 14;
+    constexpr long long kPeriod = static_cast<long long>(kWidth) * kHeight;
+    const double pi = std::acos(-1.0);
     for (int row = kHeight - 1; row >= 0; --row) {
+        // Pale steel blue at the top and bottom edges (so at every seam),
+        // light grey-blue halfway down; a cosine, so the rows meet smoothly.
+        const double t = (1.0 - std::cos(2.0 * pi * row / kHeight)) / 2.0;
+        const int r0 = static_cast<int>(std::lround(214 + (232 - 214) * t));
+        const int g0 = static_cast<int>(std::lround(226 + (236 - 226) * t));
+        const int b0 = static_cast<int>(std::lround(242 + (240 - 242) * t));
         for (int x = 0; x < kWidth; ++x) {
-            // Top: pale steel blue; bottom: light grey-blue.
-            const int r0 = 214 + (232 - 214) * row / (kHeight - 1);
-            const int g0 = 226 + (236 - 226) * row / (kHeight - 1);
-            const int b0 = 242 + (240 - 242) * row / (kHeight - 1);
+            const long long a = x * kAcross * kHeight;
+            const long long d = row * kDown * kWidth;
+            const long long rising = (a + d) % kPeriod;
+            const long long falling = ((a - d) % kPeriod + kPeriod) % kPeriod;
             int shade = 0;
-            if ((x + row) % 24 == 0 || (x - row + 2400) % 24 == 0)
+            if (rising < kAcross * kHeight || falling < kAcross * kHeight)
                 shade = -10;
             if (x % 110 == 0 || row % 115 == 0)
                 shade -= 4;

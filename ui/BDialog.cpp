@@ -1,12 +1,42 @@
 #include "ui/BDialog.h"
 
+#include <QEvent>
 #include <QPainter>
+#include <QScreen>
 
 #include "resources/ResourceImages.h"
+#include "ui/AccessibleTree.h"
 
 namespace nimla::ui {
 
-BDialog::BDialog(int templateId, QWidget* parent) : QDialog(parent), m_templateId(templateId) {}
+// The border lies over the controls as a window's frame lies outside its
+// client area: a child of its own, painted last, that lets the pointer through.
+// Made at the first SetThinBorder(true), after the dialog's controls, so it
+// comes last in the child order the layout scaler walks and takes no control's
+// carry slot.
+class BDialog::Border : public QWidget {
+public:
+    explicit Border(QWidget* parent) : QWidget(parent)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        HideFromAccessibleTree(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(QColor(0, 0, 0));
+        painter.drawRect(0, 0, width() - 1, height() - 1);
+    }
+};
+
+BDialog::BDialog(int templateId, QWidget* parent) : QDialog(parent), m_templateId(templateId)
+{
+    InstallAccessibleTreeRules();
+}
 
 BDialog::~BDialog() = default;
 
@@ -61,6 +91,39 @@ void BDialog::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     EraseBackground(painter, size());
+}
+
+void BDialog::SetThinBorder(bool border)
+{
+    if (border && m_border == nullptr)
+        m_border = new Border(this);
+    if (m_border == nullptr)
+        return;
+    m_border->setGeometry(rect());
+    m_border->setVisible(border);
+    m_border->raise();
+}
+
+bool BDialog::HasThinBorder() const
+{
+    return m_border != nullptr && !m_border->isHidden();
+}
+
+void BDialog::ShowMaximisedOnScreen()
+{
+    if (QScreen* where = screen())
+        setGeometry(where->availableGeometry());
+    showMaximized();
+}
+
+bool BDialog::event(QEvent* event)
+{
+    const bool handled = QDialog::event(event);
+    // After every resize handler of the derived window, a layout scaler's
+    // pass among them: the border follows the window's edge, not a ratio.
+    if (event->type() == QEvent::Resize && m_border != nullptr)
+        m_border->setGeometry(rect());
+    return handled;
 }
 
 }  // namespace nimla::ui

@@ -1,6 +1,7 @@
 #pragma once
 // The skinned dialog base: the dialog colour first, then a background bitmap
-// tiled (mode 0), centred (mode 1) or stretched (mode 2) over the client area.
+// tiled (mode 0), centred (mode 1) or stretched (mode 2) over the client area;
+// and the thin border of a window without caption.
 #include <QDialog>
 #include <QPixmap>
 
@@ -32,11 +33,26 @@ public:
     // area of the given size.
     void EraseBackground(QPainter& painter, const QSize& client) const;
 
+    // The one-pixel border round the window, on all four sides, over every
+    // control: where the system draws the frame of a window with the thin
+    // border style.
+    void SetThinBorder(bool border);
+    bool HasThinBorder() const;
+
+    // Shows the window maximised over its screen's available area. A window
+    // manager maximises it; where none runs (a bare virtual display) the
+    // request alone changes nothing, so the window is first given that area
+    // itself.
+    void ShowMaximisedOnScreen();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    class Border;
     int m_templateId;
+    Border* m_border = nullptr;
     int m_mode = Tile;
     QPixmap m_bitmap;
 };

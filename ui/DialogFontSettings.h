@@ -13,8 +13,8 @@ public:
     // FONTFOCENAME (default "幼圆"). Missing file, section or keys give the defaults.
     DialogFontSettings();
 
-    // Keeps at most the first 29 bytes of faceName (a double-byte character at
-    // the edge may be cut in half, as the station's tools cut) and the size.
+    // Keeps at most the first 29 bytes of faceName (a double-byte character
+    // that does not fit whole is left out) and the size.
     void SetFaceAndSize(const char* faceName, std::int32_t pointSize);
 
     std::int32_t PointSize() const { return m_pointSize; }  // tenths of a point

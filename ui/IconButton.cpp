@@ -99,6 +99,42 @@ void IconButton::UpdateAccessibleName()
     setAccessibleName(!text().isEmpty() ? text() : m_tooltip);
 }
 
+// Dotted, a few pixels inside the edge, in the colour the caption takes under
+// the mouse: the system's focus rectangle in this button's own colours, so a
+// borderless, transparent button still shows which one Space would press.
+void IconButton::DrawFocusMark(QPainter& painter, const QRect& area) const
+{
+    const QRect mark = FocusMarkRect(area);
+    if (mark.width() < 2 || mark.height() < 2)
+        return;
+    painter.save();
+    // Every other pixel, as the system's focus rectangle.
+    QPen pen(m_activeForeground);
+    pen.setWidth(1);
+    pen.setDashPattern({1.0, 1.0});
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(mark.adjusted(0, 0, -1, -1));
+    painter.restore();
+}
+
+QRect IconButton::FocusMarkRect(const QRect& area)
+{
+    return area.adjusted(kFocusInset, kFocusInset, -kFocusInset, -kFocusInset);
+}
+
+void IconButton::focusInEvent(QFocusEvent* event)
+{
+    update();
+    QPushButton::focusInEvent(event);
+}
+
+void IconButton::focusOutEvent(QFocusEvent* event)
+{
+    update();
+    QPushButton::focusOutEvent(event);
+}
+
 void IconButton::enterEvent(QEnterEvent* event)
 {
     m_hovered = true;
@@ -156,6 +192,9 @@ void IconButton::paintEvent(QPaintEvent*)
         icon.paint(&painter, iconRect, Qt::AlignCenter, isEnabled() ? QIcon::Normal : QIcon::Disabled);
         textLeft = iconRect.right() + 5;
     }
+
+    if (hasFocus())
+        DrawFocusMark(painter, area);
 
     if (!text().isEmpty()) {
         // Not under the mouse the caption takes the window's control text

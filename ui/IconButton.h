@@ -13,6 +13,8 @@ class IconButton : public QPushButton {
     Q_OBJECT
 public:
     static constexpr int kIconSize = 32;
+    // How far inside the button's edge the focus mark runs.
+    static constexpr int kFocusInset = 2;
 
     explicit IconButton(QWidget* parent = nullptr);
 
@@ -48,13 +50,19 @@ public:
     const QIcon& HoverIcon() const { return m_hoverIcon; }
     const QIcon& NormalIcon() const { return m_normalIcon; }
 
+    // Where the focus mark is drawn on a button of the given area.
+    static QRect FocusMarkRect(const QRect& area);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void DrawFocusMark(QPainter& painter, const QRect& area) const;
     void UpdateAccessibleName();
     void ApplyTooltip();
 

@@ -151,6 +151,17 @@ int MoveControl::FitComboDropDown(QComboBox* combo)
     return extra;
 }
 
+// The system's combo box takes the list's height as part of its own rectangle
+// but reports only the closed box when asked; the toolkit's box is the closed
+// box alone. So the extra height goes to the list, and the box keeps the
+// height it is scaled from: added to the box itself, every pass would add it
+// again.
+void MoveControl::DropListBelow(QComboBox* combo, int extraHeight)
+{
+    if (combo != nullptr)
+        combo->view()->setMinimumHeight(extraHeight);
+}
+
 void MoveControl::CreateDialogFont()
 {
     QFont font(fromGbk(m_fontSettings.FaceName()));
@@ -229,8 +240,10 @@ int MoveControl::Rescale()
         } else {
             bottom = CarryRule(geometry.y() + h, ry, carry(Bottom));
         }
-        if (kind == KindComboBox)
-            bottom += FitComboDropDown(qobject_cast<QComboBox*>(child));
+        if (kind == KindComboBox) {
+            QComboBox* combo = qobject_cast<QComboBox*>(child);
+            DropListBelow(combo, FitComboDropDown(combo));
+        }
 
         child->setGeometry(left, top, right - left, bottom - top);
         ++k;

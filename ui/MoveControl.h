@@ -65,6 +65,10 @@ public:
     // for each of the first 10 items.
     static int FitComboDropDown(QComboBox* combo);
 
+    // The list of a combo box drops extraHeight pixels below it; the box's own
+    // height stays as scaled.
+    static void DropListBelow(QComboBox* combo, int extraHeight);
+
     // One edge by the carry rule: v * r truncated, the single-precision
     // fraction added to carry, one pixel more (or less) once |carry| > 1.
     static int CarryRule(int v, float r, float& carry);

@@ -51,7 +51,9 @@ void MyBitmapStatic::SetBackgroundBitmap(const QPixmap& bitmap, std::uint8_t res
 void MyBitmapStatic::SetText(const char* gbkText)
 {
     m_text = gbkText != nullptr ? gbkText : "";
-    setAccessibleName(fromGbk(m_text));
+    // Named by what it shows (announced as a name change), by its field
+    // while it shows nothing.
+    setAccessibleName(m_text.empty() ? accessibleDescription() : fromGbk(m_text));
     update();
 }
 

@@ -40,6 +40,8 @@ inverterPortSettings=COM7,9600,NONE,8,1
 NimlaCalibManager=1.0.0.1
 INI
 export XDG_RUNTIME_DIR=$work/run QT_QPA_PLATFORM=offscreen
+# The window process itself, not a supervisor around it: valgrind follows no children.
+export NIMLA_SUPERVISE=0
 export NIMLA_SYSTEM_DIR=$build/station/sysenv NIMLA_STATION_FILE=$work/station.ini
 export NIMLA_PROCESS_CALL_LOG=$work/calls.log
 log=$build/valgrind-memcheck.log

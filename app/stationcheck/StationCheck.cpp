@@ -10,6 +10,7 @@
 #include "app/stationcheck/StationFacts.h"
 #include "app/stationcheck/StationReport.h"
 #include "app/stationcheck/TerminalLocale.h"
+#include "platform/Locale.h"
 
 namespace nimla::stationcheck {
 
@@ -61,9 +62,17 @@ int RunStationCheck(int argc, const char* const* argv)
                      program.c_str());
         return 2;
     }
-    // The start's arguments reach the rules as the window would get them.
-    const std::vector<std::string> gbkArguments =
-        GbkArguments(static_cast<int>(arguments.start.size()), arguments.start.data());
+    // The start's arguments reach the rules as the window would get them,
+    // read in the encoding the locale names.
+    std::vector<std::string> gbkArguments;
+    int bad = 0;
+    if (!GbkArguments(static_cast<int>(arguments.start.size()), arguments.start.data(),
+                      ArgumentEncodingOf(platform::ProcessCodeSet()), gbkArguments, &bad)) {
+        const std::string program = ExecutableBaseName(argc > 0 && argv != nullptr ? argv[0] : nullptr);
+        std::fprintf(stderr, "%s: argument %d is not valid UTF-8, the encoding of this locale; not started\n",
+                     program.c_str(), bad);
+        return 2;
+    }
     auto facts = std::make_unique<StationFacts>();
     GatherStationFacts(gbkArguments, *facts);
     if (arguments.json) {

@@ -4,6 +4,13 @@
 
 namespace nimla::test {
 
+void NoLeakCheckAtExit(QProcessEnvironment& env)
+{
+    const QString name = QStringLiteral("ASAN_OPTIONS");
+    if (env.contains(name))
+        env.insert(name, env.value(name) + QStringLiteral(":detect_leaks=0"));
+}
+
 ChildProcess::ChildProcess(const QString& program, const QStringList& arguments,
                            const QProcessEnvironment& env)
 {

@@ -11,6 +11,10 @@
 
 namespace nimla::test {
 
+// A child that ends through exit() from deep inside skips its destructors on
+// purpose: a leak checker's report at that exit would change its status.
+void NoLeakCheckAtExit(QProcessEnvironment& env);
+
 class ChildProcess {
 public:
     ChildProcess(const QString& program, const QStringList& arguments, const QProcessEnvironment& env);
@@ -26,6 +30,7 @@ public:
     int WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(10));
     void Kill();  // SIGKILL, then reaps it
     bool Running() const { return process_.state() != QProcess::NotRunning; }
+    qint64 Pid() const { return process_.processId(); }
     std::string StandardError();
     const QStringList& Lines() const { return lines_; }
     // Takes in what the child printed so far, so that it never blocks on a

@@ -52,27 +52,59 @@ TEST(CommandLineText, StrictUtf8)
         EXPECT_EQ(c.valid, IsValidUtf8(c.bytes)) << testing::PrintToString(std::string(c.bytes));
 }
 
-// The main window reads GBK: UTF-8 from the locale is converted, GBK passed on.
-TEST(CommandLineText, ArgumentsBecomeGbk)
+TEST(CommandLineText, CodeSetDecidesTheEncoding)
 {
-    const char* argv[] = {
-        "/opt/line/NimlaCalibManager",
-        "-1",
-        "\xE6\x93\x8D\xE4\xBD\x9C\xE5\x91\x98",  // UTF-8 from the locale
-        "\xD6\xD0\xCE\xC4",                      // already GBK
-        "\xF0\x9F\x98\x80",                      // valid UTF-8 that GBK lacks
-        "",
+    for (const char* utf8 : {"UTF-8", "utf8", "UTF8", "utf-8"})
+        EXPECT_EQ(ArgumentEncodingOf(utf8), ArgumentEncoding::Utf8) << utf8;
+    for (const char* bytes : {"GB18030", "GBK", "GB2312", "ANSI_X3.4-1968", "", "UTF-16"})
+        EXPECT_EQ(ArgumentEncodingOf(bytes), ArgumentEncoding::Bytes) << bytes;
+}
+
+// GBK bytes that happen to be valid UTF-8 (谢 D0 BB, 谭 CC B7) are read as
+// what the locale says they are; GBK that is not UTF-8 (张 D5 C5) is refused
+// in a UTF-8 locale and passed on in any other.
+TEST(CommandLineText, ArgumentsAsTheLocaleSays)
+{
+    struct Case {
+        const char* name;
+        ArgumentEncoding encoding;
+        const char* arg;
+        bool accepted;
+        const char* gbk;
+    } cases[] = {
+        {"Utf8Chinese", ArgumentEncoding::Utf8, "\xE6\x93\x8D\xE4\xBD\x9C\xE5\x91\x98", true, "\xB2\xD9\xD7\xF7\xD4\xB1"},
+        {"Utf8CyrillicFromXie", ArgumentEncoding::Utf8, "\xD0\xBB", true, "\xA7\xDD"},
+        // No UTF-8 byte reaches the window: the converter marks each one.
+        {"Utf8LackedByGbk", ArgumentEncoding::Utf8, "\xF0\x9F\x98\x80", true, "????"},
+        {"Utf8RefusesGbkZhang", ArgumentEncoding::Utf8, "\xD5\xC5", false, ""},
+        {"Utf8RefusesCutCharacter", ArgumentEncoding::Utf8, "ab\xE6\x93", false, ""},
+        {"BytesKeepXie", ArgumentEncoding::Bytes, "\xD0\xBB", true, "\xD0\xBB"},
+        {"BytesKeepTan", ArgumentEncoding::Bytes, "\xCC\xB7", true, "\xCC\xB7"},
+        {"BytesKeepZhang", ArgumentEncoding::Bytes, "\xD5\xC5", true, "\xD5\xC5"},
+        {"BytesKeepUtf8Unchanged", ArgumentEncoding::Bytes, "\xE6\x93\x8D", true, "\xE6\x93\x8D"},
     };
-    const std::vector<std::string> out = GbkArguments(6, argv);
-    ASSERT_EQ(6u, out.size());
-    EXPECT_EQ("/opt/line/NimlaCalibManager", out[0]);
-    EXPECT_EQ("-1", out[1]);
-    EXPECT_EQ("\xB2\xD9\xD7\xF7\xD4\xB1", out[2]);
-    EXPECT_EQ("\xD6\xD0\xCE\xC4", out[3]);
-    EXPECT_EQ(std::string::npos, out[4].find('\xF0')) << "UTF-8 bytes reached the window";
-    EXPECT_FALSE(out[4].empty());
-    EXPECT_EQ("", out[5]);
-    EXPECT_TRUE(GbkArguments(3, nullptr).empty());
+    for (const Case& c : cases) {
+        const char* argv[] = {"/opt/line/NimlaCalibManager", "-1", c.arg, ""};
+        std::vector<std::string> out{"stale"};
+        int bad = -1;
+        EXPECT_EQ(GbkArguments(4, argv, c.encoding, out, &bad), c.accepted) << c.name;
+        if (!c.accepted) {
+            EXPECT_EQ(bad, 2) << c.name;
+            EXPECT_TRUE(out.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(out.size(), 4u) << c.name;
+        EXPECT_EQ(out[0], "/opt/line/NimlaCalibManager");
+        EXPECT_EQ(out[1], "-1");
+        EXPECT_EQ(out[2], std::string(c.gbk)) << c.name;
+        EXPECT_EQ(out[3], "");
+    }
+    std::vector<std::string> none{"stale"};
+    EXPECT_TRUE(GbkArguments(3, nullptr, ArgumentEncoding::Utf8, none));
+    EXPECT_TRUE(none.empty());
+    // The program's own path is no text of the contract: never a refusal.
+    const char* oddProgram[] = {"/opt/\xD5\xC5/NimlaCalibManager", "x"};
+    EXPECT_TRUE(GbkArguments(2, oddProgram, ArgumentEncoding::Utf8, none));
 }
 
 }  // namespace

@@ -13,6 +13,9 @@
 #include <QThread>
 #include <QFile>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <memory>
 #include <vector>
 
@@ -63,7 +66,10 @@ protected:
         env_ = QProcessEnvironment::systemEnvironment();
         env_.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
         env_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env_.insert(QStringLiteral("XDG_STATE_HOME"), state_.path());
         env_.remove(QStringLiteral("NIMLA_PROBE_MINIMIZE"));
+        env_.remove(QStringLiteral("NIMLA_SUPERVISE"));
+        env_.remove(QStringLiteral("NIMLA_SYSTEM_DIR"));
     }
 
     QString RuntimeFile(const QString& program, const char* suffix) const
@@ -103,6 +109,7 @@ protected:
     }
 
     QTemporaryDir runtime_;
+    QTemporaryDir state_;
     QProcessEnvironment env_;
 };
 
@@ -158,6 +165,56 @@ TEST_F(StationProcess, AfterTheFirstIsKilledANewStartComesUp)
     EXPECT_EQ(0, PostMessage(kProbe, {QStringLiteral("0x46E"), QStringLiteral("100"), QStringLiteral("0")}));
     EXPECT_TRUE(next->WaitForLine("message 1134 100 0")) << "the new start does not listen";
     Close(*next);
+}
+
+// A regular file where the socket would go is somebody's: it stays, the
+// window still comes up, and standard error says the channel is deaf.
+TEST_F(StationProcess, AFileAtTheSocketPathIsKeptAndTheDeafChannelSaid)
+{
+    const QString socket = RuntimeFile(kProbe, ".sock");
+    {
+        QFile f(socket);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep me");
+    }
+    auto probe = StartProbe();
+    QFile f(socket);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("keep me"));
+    probe->Kill();
+    const std::string err = probe->StandardError();
+    EXPECT_NE(err.find("the message channel cannot listen at " + socket.toStdString()), std::string::npos) << err;
+}
+
+// With no XDG_RUNTIME_DIR and another user's /tmp/nimla-<uid> made first,
+// the manager goes to a private place under the home: a second start still
+// finds the first, and messages still reach it.
+TEST_F(StationProcess, ASquattedTemporaryPlaceFallsBackToTheHome)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "making a directory of another owner needs the superuser";
+    const QString tmp = runtime_.path() + QStringLiteral("/tmp");
+    const QString home = runtime_.path() + QStringLiteral("/home");
+    ASSERT_TRUE(QDir().mkpath(tmp));
+    ASSERT_TRUE(QDir().mkpath(home));
+    const QByteArray squatted = QFile::encodeName(tmp + QStringLiteral("/nimla-") + QString::number(::geteuid()));
+    ASSERT_EQ(::mkdir(squatted.constData(), 0700), 0);
+    ASSERT_EQ(::chmod(squatted.constData(), 0777), 0);
+    ASSERT_EQ(::chown(squatted.constData(), 4242, 4242), 0);
+    env_.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env_.insert(QStringLiteral("TMPDIR"), tmp);
+    env_.insert(QStringLiteral("HOME"), home);
+
+    auto first = StartProbe();
+    auto second = Start(kProbe);
+    EXPECT_EQ(0, second->WaitForExit(5s));
+    EXPECT_FALSE(second->HasPrinted("shown"));
+    EXPECT_EQ(0, PostMessage(kProbe, {QStringLiteral("0x46E"), QStringLiteral("2"), QStringLiteral("5")}));
+    EXPECT_TRUE(first->WaitForLine("message 1134 2 5"));
+    EXPECT_TRUE(QFileInfo::exists(home + QStringLiteral("/.nimla-runtime/") +
+                                  QFileInfo(kProbe).completeBaseName() + QStringLiteral(".sock")));
+    Close(*first);
+    ASSERT_EQ(::chown(squatted.constData(), ::geteuid(), ::getegid()), 0);
 }
 
 TEST_F(StationProcess, PostedMessagesReachTheHandler)
@@ -362,31 +419,6 @@ TEST_F(StationProcess, RealProgramAsSecondInstanceAsksTheFirstToComeForward)
         << got.size() << " bytes";
     EXPECT_EQ(StationMessageKind::Activate, msg.kind);
     EXPECT_EQ(0, second->WaitForExit(5s));
-}
-
-// The real program comes up, takes messages, and after SIGKILL the next start
-// comes up again over the killed one's socket file.
-TEST_F(StationProcess, RealProgramComesUpAgainAfterSigkill)
-{
-    const QStringList ping{QStringLiteral("0x46E"), QStringLiteral("100"), QStringLiteral("0")};
-    auto waitListening = [&](ChildProcess& p) {
-        for (int i = 0; i < 200 && p.Running(); ++i) {
-            if (PostMessage(kManager, ping) == 0)
-                return true;
-            QThread::msleep(50);
-        }
-        return false;
-    };
-    auto first = Start(kManager);
-    ASSERT_TRUE(waitListening(*first)) << first->StandardError();
-    first->Kill();
-    std::string err;
-    EXPECT_EQ(1, PostMessage(kManager, ping, &err));
-    EXPECT_NE(std::string::npos, err.find("NimlaCalibManager: no running instance")) << err;
-
-    auto next = Start(kManager);
-    EXPECT_TRUE(waitListening(*next)) << next->StandardError();
-    next->Kill();
 }
 
 }  // namespace

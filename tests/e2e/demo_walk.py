@@ -1,8 +1,10 @@
 #!/usr/bin/python3
 """End-to-end walk of the manager on the demo station, driven through the
 accessibility tree as an operator's tool would: log in (a wrong password
-first), check the buttons, run the parasitic loss test, lift, initialise, a
-tool screen asked for by another process, exit; then a placed start.
+first), check the buttons, run the parasitic loss test and read the operator
+and status lines by their values, lift, initialise, a tool screen asked for by
+another process, exit; then a placed start, and a borderless maximised one
+that must fill the screen (no window manager runs here).
 
 Run by run_demo_walk.sh inside a D-Bus session with an accessibility bus and
 an X server; the environment names the program, the demo station copy and
@@ -16,7 +18,7 @@ import time
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 
 PROGRAM = os.environ["E2E_PROGRAM"]
 HOME = os.environ["NIMLA_DEMO_HOME"]
@@ -37,9 +39,35 @@ def step(text):
     print(f"[e2e] {text}", flush=True)
 
 
+class NameChanges:
+    """The name changes the program announces, as a screen reader hears them."""
+
+    def __init__(self):
+        self.heard = []
+        self.listener = Atspi.EventListener.new(self._heard)
+        self.listener.register("object:property-change:accessible-name")
+
+    def _heard(self, event):
+        try:
+            self.heard.append((event.source.get_description() or "", event.source.get_name() or ""))
+        except Exception:  # the source went away
+            pass
+
+    def stop(self):
+        self.listener.deregister("object:property-change:accessible-name")
+
+
+def pump():
+    """Lets announced events in (they arrive on the main context)."""
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
+
+
 def wait(what, predicate, timeout=15.0):
     deadline = time.time() + timeout
     while time.time() < deadline:
+        pump()
         try:
             value = predicate()
         except Exception:  # a node that went away while we looked
@@ -115,6 +143,27 @@ def set_text(node, text):
     Atspi.EditableText.set_text_contents(node, text)
 
 
+def described(role, description):
+    """The first showing node of the program with that role and description."""
+    for n in nodes(application()):
+        try:
+            if n.get_role_name() == role and (n.get_description() or "") == description and \
+                    n.get_state_set().contains(Atspi.StateType.SHOWING):
+                return n
+        except Exception:
+            continue
+    return None
+
+
+def main_window():
+    app = application()
+    for i in range(app.get_child_count() if app is not None else 0):
+        window = app.get_child_at_index(i)
+        if window is not None and window.get_name() == "NIMLA_CALIB":
+            return window
+    return None
+
+
 def label(pattern):
     """A showing label whose text matches (a label without a name of its own
     is named by its text)."""
@@ -159,10 +208,34 @@ def without_section(data, section):
     return b"".join(out)
 
 
-def screenshot(name):
+def screenshot(name, window=None):
+    """The whole screen, or only the window (its extents on the screen)."""
     path = os.path.join(SHOTS, name)
-    subprocess.run(["import", "-window", "root", path], check=True)
+    command = ["import", "-window", "root"]
+    if window is not None:
+        box = Atspi.Component.get_extents(window, Atspi.CoordType.SCREEN)
+        command += ["-crop", f"{box.width}x{box.height}+{box.x}+{box.y}", "+repage"]
+    subprocess.run(command + [path], check=True)
     step(f"screenshot {path}")
+
+
+def read_lines_by_value(changes):
+    """The operator and status lines, as a reader reads them: named by what
+    they show, described by their field; the status line's new text was
+    announced; the window's frames are not among the controls."""
+    operator = wait("the operator line", lambda: described("label", "操作员"))
+    if not re.fullmatch(r"demo\[[^\]]*\]-?\d+", operator.get_name() or ""):
+        raise Failure(f"the operator line reads {operator.get_name()!r}")
+    status = wait("the status line", lambda: described("label", "状态栏"))
+    if not re.fullmatch(r"DevVer:\S* ManVer:\S+", status.get_name() or ""):
+        raise Failure(f"the status line reads {status.get_name()!r}")
+    wait("the status line's change announced",
+         lambda: ("状态栏", status.get_name()) in changes.heard, timeout=5)
+    step(f"read: {operator.get_name()} / {status.get_name()}")
+    window = main_window()
+    for n in nodes(window):
+        if n.get_role_name() == "label" and (n.get_name() or "") in ("", "框架"):
+            raise Failure(f"an unnamed or frame label is in the tree: {n.get_description()!r}")
 
 
 def start(args):
@@ -205,9 +278,20 @@ def plain_start_walk():
     if spare is not None and enabled(spare):
         raise Failure("the spare function button is enabled")
     screenshot("main-window.png")
+    screenshot("main-window-alone.png", main_window())
+
+    step("torque calibration, for its picture")
+    press_button("力矩校准")
+    torque = wait("the torque screen", lambda: find("dialog", "静态力标定"))
+    wait("a reading on the torque screen", lambda: find_in(torque, "label", ["UP", "DOWN"]))
+    screenshot("torque-calibration.png", main_window())
+    press(find_in(torque, "push button", ["完成"]))
+    wait("the torque screen to close", lambda: find("dialog", "静态力标定") is None)
+    wait("the buttons to come back", lambda: enabled(find("push button", "损耗测试")))
 
     step("parasitic loss test")
     before = read(os.path.join(CALIB, "calib.ini"))
+    changes = NameChanges()
     press_button("损耗测试")
     screen = wait("the loss test screen", lambda: find("dialog", "损耗测试"))
     if enabled(find("push button", "力矩校准")):
@@ -215,7 +299,10 @@ def plain_start_walk():
     press(wait("measure button", lambda: find_in(screen, "push button", ["测量损耗"])))
     status = wait("the loss result", lambda: label("^损耗已保存"), timeout=30)
     step(f"status: {status.get_name()}")
+    read_lines_by_value(changes)
+    changes.stop()
     screenshot("running-component.png")
+    screenshot("running-component-alone.png", main_window())
     press(find_in(screen, "push button", ["完成"]))
     wait("the loss screen to close", lambda: find("dialog", "损耗测试") is None)
     wait("the buttons to come back", lambda: enabled(find("push button", "力矩校准")))
@@ -278,10 +365,33 @@ def placed_start_walk():
     exit_manager(process)
 
 
+def maximised_start_walk():
+    step("borderless maximised start: the window fills the screen")
+    process = start(["-1", "0", "0", "0", "0", "3", "demo", "D01"])
+    wait("the main window", lambda: find("push button", "力矩校准"))
+    # The X screen's own size (the accessibility desktop does not know it).
+    width, height = subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True, text=True,
+                                   check=True).stdout.split()
+    want = (0, 0, int(width), int(height))
+
+    def filled():
+        box = Atspi.Component.get_extents(main_window(), Atspi.CoordType.SCREEN)
+        return (box.x, box.y, box.width, box.height) == want
+
+    try:
+        wait("the window to fill the screen", filled, timeout=10)
+    except Failure:
+        box = Atspi.Component.get_extents(main_window(), Atspi.CoordType.SCREEN)
+        raise Failure(f"the maximised window is {box.width}x{box.height}+{box.x}+{box.y}, not {want}")
+    screenshot("main-window-maximised.png")
+    exit_manager(process)
+
+
 def main():
     try:
         plain_start_walk()
         placed_start_walk()
+        maximised_start_walk()
     except Failure as e:
         print(f"[e2e] FAILED: {e}", flush=True)
         try:

@@ -76,11 +76,73 @@ TEST(CommandLineLimits, TextsAreCutAtTheirLimits)
     EXPECT_EQ(line.operatorTag, std::string(49, 't'));
 }
 
+// 张 is D5 C5: one byte short of room, it goes whole, never its lead alone.
+TEST(CommandLineLimits, CutsNeverSplitACharacter)
+{
+    const std::string zhang = "张";
+    struct Case {
+        std::size_t position;
+        std::size_t limit;
+    } cases[] = {{1, CommandLine::kBorderSwitchLimit}, {7, CommandLine::kTextLimit}, {8, CommandLine::kTextLimit}};
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"p", "x", "0", "0", "851", "587", "3", "n", "t"};
+        args[c.position] = std::string(c.limit - 1, 'a') + zhang + "T01";
+        const CommandLine line = ParseCommandLine(args);
+        const std::string& got =
+            c.position == 1 ? line.borderSwitch : c.position == 7 ? line.operatorName : line.operatorTag;
+        EXPECT_EQ(got, std::string(c.limit - 1, 'a')) << c.position;
+        args[c.position] = std::string(c.limit - 2, 'a') + zhang + "T01";
+        const CommandLine fits = ParseCommandLine(args);
+        const std::string& whole =
+            c.position == 1 ? fits.borderSwitch : c.position == 7 ? fits.operatorName : fits.operatorTag;
+        EXPECT_EQ(whole, std::string(c.limit - 2, 'a') + zhang) << c.position;
+    }
+}
+
 TEST(CommandLineLimits, GbkOperatorTextSurvivesWhole)
 {
     const CommandLine line = ParseCommandLine({"p", "x", "0", "0", "0", "0", "1", "张三", "检测员"});
     EXPECT_EQ(line.operatorName, std::string("张三"));
     EXPECT_EQ(line.operatorTag, std::string("检测员"));
+}
+
+// Desktop 1920 x 1080 at the origin, and one of two screens side by side
+// with the second left of the first (negative coordinates).
+TEST(PlacementClamp, HoldsThePlacedWindowOnTheDesktop)
+{
+    const ScreenRect desk{0, 0, 1920, 1080};
+    const ScreenRect wide{-1280, 0, 3200, 1080};
+    const std::int32_t big = 2147483647;
+    const std::int32_t small = -2147483647 - 1;
+    struct Row {
+        const char* name;
+        ScreenRect desktop;
+        ScreenRect asked;
+        ScreenRect expected;
+    } rows[] = {
+        {"WithinUnchanged", desk, {100, 50, 1024, 700}, {100, 50, 1024, 700}},
+        {"WholeDesktopUnchanged", desk, {0, 0, 1920, 1080}, {0, 0, 1920, 1080}},
+        {"MinimumUnchanged", desk, {10, 10, 212, 146}, {10, 10, 212, 146}},
+        {"AtTheFarCornerUnchanged", desk, {1708, 934, 212, 146}, {1708, 934, 212, 146}},
+        {"HugeBecomesTheDesktop", desk, {0, 0, big, big}, {0, 0, 1920, 1080}},
+        {"NegativeSizeBecomesTheMinimum", desk, {100, 100, -50, -50}, {100, 100, 212, 146}},
+        {"ZeroSizeBecomesTheMinimum", desk, {100, 100, 0, 0}, {100, 100, 212, 146}},
+        {"PastTheRightEdgeMovedBack", desk, {1900, 1000, 400, 300}, {1520, 780, 400, 300}},
+        {"FarOffMovedBack", desk, {big, big, 400, 300}, {1520, 780, 400, 300}},
+        {"FarNegativeMovedBack", desk, {small, small, 400, 300}, {0, 0, 400, 300}},
+        {"LeftScreenOfTwoUnchanged", wide, {-1200, 40, 1100, 760}, {-1200, 40, 1100, 760}},
+        {"SpansBothScreensUnchanged", wide, {-640, 0, 1920, 1080}, {-640, 0, 1920, 1080}},
+        {"LeftOfBothMovedToTheLeftScreen", wide, {-5000, 0, 800, 600}, {-1280, 0, 800, 600}},
+        {"DesktopSmallerThanTheMinimum", {0, 0, 100, 100}, {50, 50, 10, 10}, {0, 0, 212, 146}},
+        {"NoDesktopOnlyTheMinimum", {0, 0, 0, 0}, {5000, 5000, 1, 1}, {5000, 5000, 212, 146}},
+    };
+    for (const Row& r : rows) {
+        const ScreenRect got = ClampPlacement(r.asked, r.desktop);
+        EXPECT_EQ(got.left, r.expected.left) << r.name;
+        EXPECT_EQ(got.top, r.expected.top) << r.name;
+        EXPECT_EQ(got.width, r.expected.width) << r.name;
+        EXPECT_EQ(got.height, r.expected.height) << r.name;
+    }
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // Tool screens, the tool message and its timer, and the exit sequence.
+#include <sys/stat.h>
+
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -178,6 +180,41 @@ TEST_F(ExitTest, ConfirmedWithoutTheDataComponentWritesTheFlag)
     EXPECT_FALSE(SysEnvLibrary::Instance().IsLoaded());
     EXPECT_FALSE(DeviceLibrarySet::Instance().Serial().IsLoaded());
     EXPECT_EQ(CallsSinceStart(), std::vector<std::string>({"CloseSerial()"}));
+}
+
+// The line waits for the flag: a flag that cannot be written is said,
+// naming the file, and the window still ends.
+TEST_F(ExitTest, AFlagThatCannotBeWrittenIsSaid)
+{
+    // The data component fixture reads the flag file itself; it is not what
+    // is tried here.
+    std::filesystem::remove(componentDir + "/Marrowin.cal");
+    for (const char* place : {"read-only directory", "fifo", "directory"}) {
+        SCOPED_TRACE(place);
+        ASSERT_TRUE(Start());
+        boxes.Clear();
+        const std::string how = place;
+        if (how == "fifo")
+            ASSERT_EQ(::mkfifo(Flag().c_str(), 0644), 0);
+        else if (how == "directory")
+            std::filesystem::create_directory(Flag());
+        else
+            std::filesystem::permissions(calibDir, std::filesystem::perms::owner_read |
+                                                       std::filesystem::perms::owner_exec);
+        window->show();
+        window->Button(1015)->click();
+        std::filesystem::permissions(calibDir, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
+        ASSERT_EQ(boxes.Requests().size(), 2u);
+        const ui::MessageBoxRequest& said = boxes.Requests()[1];
+        EXPECT_EQ(said.caption, "CalibManager");
+        EXPECT_EQ(said.icon, ui::MessageIcon::Exclamation);
+        EXPECT_NE(said.text.find(Flag()), std::string::npos) << said.text;
+        EXPECT_EQ(EndFlag(), "");
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_FALSE(SysEnvLibrary::Instance().IsLoaded());
+        std::filesystem::remove(Flag());
+        window.reset();
+    }
 }
 
 struct SaveCase {

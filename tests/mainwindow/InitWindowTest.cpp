@@ -1,6 +1,11 @@
 // Start-up of the window against a real station: stand-in SysENV, recording
 // device libraries and components in a temporary component directory.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QMenu>
 
 #include <algorithm>
@@ -122,6 +127,43 @@ TEST_F(InitWindowTest, PlacedStartTakesTheCommandLineAndNeverLogsIn)
     EXPECT_EQ(window->geometry(), QRect(10, 20, 900, 600));
     EXPECT_TRUE(window->windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(window->Layout().IsEnabled());
+}
+
+// 48 letters and 张 make 50 bytes for a 49-byte name: the character goes
+// whole, so its lead byte cannot swallow the '[' of the operator line.
+TEST_F(InitWindowTest, OperatorNameCutKeepsTheOperatorLineReadable)
+{
+    InstallAll();
+    ASSERT_TRUE(Start({"x", "0", "0", "851", "587", "3", std::string(48, 'a') + "张", "T01"}));
+    EXPECT_EQ(window->OperatorLineText(), std::string(48, 'a') + "[T01]3");
+}
+
+// A FIFO named loginset.ini in the working directory: the window reads its
+// font settings without waiting for a writer and keeps the defaults. (The
+// alarm ends a test that blocks instead of letting it hang.)
+TEST_F(InitWindowTest, AFifoForTheFontSettingsNeverHoldsTheStart)
+{
+    InstallAll();
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(root);
+    ASSERT_EQ(::mkfifo("loginset.ini", 0644), 0);
+    ::alarm(5);
+    const bool started = Start();
+    ::alarm(0);
+    std::filesystem::current_path(before);
+    ASSERT_TRUE(started);
+    EXPECT_EQ(window->Layout().FontSettings().PointSize(), 120);
+    EXPECT_EQ(std::string(window->Layout().FontSettings().FaceName()), std::string("幼圆"));
+}
+
+TEST_F(InitWindowTest, PlacementBeyondReasonIsHeldToTheDesktop)
+{
+    InstallAll();
+    ASSERT_TRUE(Start({"x", "0", "0", "2147483647", "2147483647"}));
+    const QRect desk = QGuiApplication::primaryScreen()->virtualGeometry();
+    EXPECT_EQ(window->geometry(), desk);
+    ASSERT_TRUE(Start({"x", "100", "100", "-50", "-50"}));
+    EXPECT_EQ(window->geometry(), QRect(100, 100, kMinimumPlacedWidth, kMinimumPlacedHeight));
 }
 
 TEST_F(InitWindowTest, PlacedStartOfZerosIsMaximisedBorderlessAndTopmost)

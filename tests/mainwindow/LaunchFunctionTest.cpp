@@ -1,5 +1,7 @@
 // Launching calibration functions and the bench actions against recording
 // device libraries and components.
+#include <sys/stat.h>
+
 #include <QCoreApplication>
 #include <QPlainTextEdit>
 
@@ -399,6 +401,77 @@ TEST_F(InitialiseTest, WithoutCalibIniTheOtherFileIsStillTreated)
     ASSERT_EQ(boxes.Requests().size(), 2u);
     EXPECT_EQ(boxes.Requests()[1].caption, std::string("初始化系统结束"));
 }
+
+// A file that cannot be rewritten keeps every byte and is named to the
+// operator; the success text is not shown. The FIFO row also shows that the
+// window goes on at once instead of waiting in open().
+struct UnwritableCase {
+    const char* name;
+    void (*make)(const std::string& calibDir, const std::string& calibIni);
+};
+void PrintTo(const UnwritableCase& c, std::ostream* os) { *os << c.name; }
+
+class InitialiseUnwritable : public InitialiseTest, public ::testing::WithParamInterface<UnwritableCase> {
+protected:
+    void TearDown() override
+    {
+        std::filesystem::permissions(calibDir, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
+        InitialiseTest::TearDown();
+    }
+};
+
+TEST_P(InitialiseUnwritable, SaysWhichFileKeptItsLossData)
+{
+    WriteFile(calibDir + "/calib.ini", calib);
+    WriteFile(calibDir + "/CalibResult.ini", result);
+    ASSERT_TRUE(Start());
+    const std::string calibIni = calibDir + "/calib.ini";
+    GetParam().make(calibDir, calibIni);
+    const bool isFile = std::filesystem::is_regular_file(calibIni);
+    const bool dirWritable = (std::filesystem::status(calibDir).permissions() & std::filesystem::perms::owner_write) !=
+                             std::filesystem::perms::none;
+    window->Button(1021)->click();
+    ASSERT_EQ(boxes.Requests().size(), 2u);
+    const ui::MessageBoxRequest& said = boxes.Requests()[1];
+    EXPECT_EQ(said.caption, "CalibManager");
+    EXPECT_EQ(said.icon, ui::MessageIcon::Exclamation);
+    EXPECT_NE(said.text.find(calibIni), std::string::npos) << said.text;
+    if (isFile)
+        EXPECT_EQ(ReadFile(calibIni), calib);
+    // With its directory writable the other file still loses its section,
+    // and is not named.
+    if (dirWritable) {
+        EXPECT_EQ(ReadFile(calibDir + "/CalibResult.ini"), "[RESULT]\nOk=1\n");
+        EXPECT_EQ(said.text.find("CalibResult.ini"), std::string::npos);
+    } else {
+        EXPECT_EQ(ReadFile(calibDir + "/CalibResult.ini"), result);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Initialise, InitialiseUnwritable,
+    ::testing::Values(
+        UnwritableCase{"ReadOnlyFile",
+                       [](const std::string&, const std::string& ini) {
+                           std::filesystem::permissions(ini, std::filesystem::perms::owner_read |
+                                                                 std::filesystem::perms::group_read);
+                       }},
+        UnwritableCase{"ReadOnlyDirectory",
+                       [](const std::string& dir, const std::string&) {
+                           std::filesystem::permissions(dir, std::filesystem::perms::owner_read |
+                                                                 std::filesystem::perms::owner_exec);
+                       }},
+        UnwritableCase{"DirectoryInItsPlace",
+                       [](const std::string&, const std::string& ini) {
+                           std::filesystem::remove(ini);
+                           std::filesystem::create_directory(ini);
+                       }},
+        UnwritableCase{"FifoInItsPlace",
+                       [](const std::string&, const std::string& ini) {
+                           std::filesystem::remove(ini);
+                           ::mkfifo(ini.c_str(), 0644);
+                       }}),
+    [](const ::testing::TestParamInfo<UnwritableCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace nimla::test

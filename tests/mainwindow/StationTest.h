@@ -32,6 +32,15 @@ class QtEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
+        // The toolkit's offscreen screen is 800 x 800; placed starts hold to
+        // the desktop, so the tests get a 2560 x 1600 one (room for twice the template).
+        const char* platform = std::getenv("QT_QPA_PLATFORM");
+        if (platform != nullptr && std::string(platform) == "offscreen" && screenDir_.isValid()) {
+            const std::string config = screenDir_.path().toStdString() + "/screen.json";
+            std::ofstream(config) << R"({"screens": [{"name": "station", "x": 0, "y": 0, "width": 2560,)"
+                                     R"( "height": 1600, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+            setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
+        }
         static int argc = 1;
         static char name[] = "nimla_mainwindow_tests";
         static char* argv[] = {name, nullptr};
@@ -41,6 +50,7 @@ public:
     void TearDown() override { app_.reset(); }
 
 private:
+    QTemporaryDir screenDir_;
     std::unique_ptr<QApplication> app_;
 };
 

@@ -5,6 +5,7 @@
 #endif
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -76,7 +77,7 @@ TEST_F(InstanceMarkTest, UnusableRuntimeDirectoryFallsBackOrReportsUnavailable)
     testing_support::SetEnv("TMPDIR", dir_.c_str());
     InstanceMark mark;
     EXPECT_EQ(mark.Acquire(name_), InstanceMark::State::Acquired);
-    const fs::path fallback = InstanceMark::RuntimeDirectory();
+    const fs::path fallback = InstanceMark::RuntimeDirectory(name_);
     EXPECT_EQ(fallback.parent_path(), dir_);
     struct stat st{};
     ASSERT_EQ(stat(fallback.c_str(), &st), 0);
@@ -84,10 +85,29 @@ TEST_F(InstanceMarkTest, UnusableRuntimeDirectoryFallsBackOrReportsUnavailable)
     mark.Release();
 
     // No place at all for the mark: start-up goes on without it.
+    const char* home = std::getenv("HOME");
+    const std::string savedHome = home != nullptr ? home : "";
     testing_support::SetEnv("TMPDIR", (dir_ / "no" / "such").c_str());
+    testing_support::SetEnv("HOME", (dir_ / "no" / "home").c_str());
     InstanceMark none;
     EXPECT_EQ(none.Acquire(name_), InstanceMark::State::Unavailable);
     testing_support::UnsetEnv("TMPDIR");
+    testing_support::SetEnv("HOME", savedHome.c_str());
+}
+#endif
+
+#if !defined(_WIN32)
+// Something else at the mark's path (a FIFO here) is no mark of ours: the
+// start goes on without one, at once.
+TEST_F(InstanceMarkTest, AFifoAtTheMarkPathIsNoMark)
+{
+    const std::string fifo = (dir_ / (name_ + ".lock")).string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    InstanceMark mark;
+    EXPECT_EQ(mark.Acquire(name_), InstanceMark::State::Unavailable);
+    struct stat st{};
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 #endif
 

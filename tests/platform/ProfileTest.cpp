@@ -8,6 +8,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -663,15 +664,16 @@ TEST(ProfileAtomicity, KilledWriterLeavesOldOrNewFile)
     // Each round kills a writer at a random moment once it is surely writing
     // (it reports its first whole write through a pipe: on a loaded machine a
     // fresh child may not have run at all yet). A writer killed inside a write
-    // leaves its temporary file behind; rounds go on until a few kills have
-    // landed there, or the rounds would prove nothing.
+    // leaves its temporary file behind, and the next round's first write
+    // removes it: never more than one is seen. Rounds go on until a few kills
+    // have landed inside a write, or the rounds would prove nothing.
     std::mt19937 random(20240611u);
     std::uniform_int_distribution<int> delayUs(0, 20000);
     constexpr std::size_t kWantedHits = 2;
     constexpr int kMostRounds = 2000;
-    std::size_t leftovers = 0;
+    std::size_t hits = 0;
     int round = 0;
-    for (; round < kMostRounds && leftovers < kWantedHits; ++round) {
+    for (; round < kMostRounds && hits < kWantedHits; ++round) {
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
         const pid_t child = ::fork();
@@ -699,10 +701,109 @@ TEST(ProfileAtomicity, KilledWriterLeavesOldOrNewFile)
         ASSERT_TRUE(now.has_value()) << "round " << round;
         ASSERT_TRUE(*now == versionA || *now == versionB)
             << "round " << round << ": a cut or mixed file of " << now->size() << " bytes";
-        leftovers = DirectoryEntries(dir.Path()).size() - 1;
+        const std::size_t left = DirectoryEntries(dir.Path()).size() - 1;
+        ASSERT_LE(left, 1u) << "round " << round << ": an earlier writer's temporary file was kept";
+        hits += left;
     }
-    std::printf("%zu of %d kills landed inside a write\n", leftovers, round);
-    EXPECT_GE(leftovers, kWantedHits);
+    std::printf("%zu of %d kills landed inside a write\n", hits, round);
+    EXPECT_GE(hits, kWantedHits);
+    ASSERT_TRUE(StoreProfileString("state", "v", "C", file.c_str()));
+    EXPECT_EQ(DirectoryEntries(dir.Path()), std::vector<std::string>{"CalibResult.ini"});
+}
+
+// Only this engine's own temporary names of this file count as left over.
+TEST(ProfileAtomicity, NextWriteRemovesOnlyTheFilesTemporaries)
+{
+    TempDir dir;
+    const std::string file = dir.File("calib.ini");
+    WriteBytes(file, "[s]\nk=1\n");
+    const std::vector<std::string> kept = {".calib.ini.notes", ".calib.ini.12.tmp.bak", ".other.ini.7.0.tmp",
+                                           "calib.ini.3.0.tmp", ".calib.ini.x.0.tmp"};
+    for (const std::string& name : kept)
+        WriteBytes(dir.File(name), "keep");
+    WriteBytes(dir.File(".calib.ini.4242.17.tmp"), "[s]\nk=half");
+    ASSERT_TRUE(StoreProfileString("s", "k", "2", file.c_str()));
+    std::vector<std::string> entries = DirectoryEntries(dir.Path());
+    std::sort(entries.begin(), entries.end());
+    std::vector<std::string> expected = kept;
+    expected.push_back("calib.ini");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(entries, expected);
+}
+
+// Two programs of the station edit one file at once, each its own keys: no
+// edit may be lost between one writer's read and the other's rename.
+TEST(ProfileConcurrency, TwoWritersInterleavedLoseNoEdit)
+{
+    TempDir dir;
+    const std::string file = dir.File("CalibResult.ini");
+    WriteBytes(file, "[SUPERLOSEPOWER]\r\nP0=1\r\n");
+    constexpr int kEditsEach = 500;
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    pid_t writers[2];
+    for (int w = 0; w < 2; ++w) {
+        writers[w] = ::fork();
+        ASSERT_GE(writers[w], 0);
+        if (writers[w] == 0) {
+            ::close(go[1]);
+            char start = 0;
+            if (::read(go[0], &start, 1) != 0)
+                ::_exit(5);
+            const std::string prefix = w == 0 ? "a" : "b";
+            for (int i = 0; i < kEditsEach; ++i)
+                if (!StoreProfileString("edits", (prefix + std::to_string(i)).c_str(), std::to_string(i).c_str(),
+                                        file.c_str()))
+                    ::_exit(3);
+            ::_exit(0);
+        }
+    }
+    ::close(go[0]);
+    ::close(go[1]);  // both start at once
+    for (pid_t writer : writers) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    int lost = 0;
+    for (const char* prefix : {"a", "b"})
+        for (int i = 0; i < kEditsEach; ++i) {
+            char out[16] = {};
+            ReadProfileString("edits", (std::string(prefix) + std::to_string(i)).c_str(), "lost", out, sizeof out,
+                              file.c_str());
+            lost += std::string(out) != std::to_string(i);
+        }
+    EXPECT_EQ(lost, 0);
+    EXPECT_EQ(ReadProfileInt("SUPERLOSEPOWER", "P0", 0, file.c_str()), 1u);
+    EXPECT_EQ(DirectoryEntries(dir.Path()).size(), 1u);
+}
+
+// A FIFO in a profile file's place: reading gives the default and writing
+// fails at once; neither waits for a writer on the FIFO's other end.
+TEST(ProfileBadInput, FifoInTheFilesPlaceNeverBlocks)
+{
+    TempDir dir;
+    const std::string fifo = dir.File("loginset.ini");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::alarm(1);  // the whole child within a second, or it dies of SIGALRM
+        char out[16] = {};
+        ReadProfileString("DLGFONT", "FONTSIZE", "120", out, sizeof out, fifo.c_str());
+        const bool readDefault = std::string(out) == "120";
+        const bool intDefault = ReadProfileInt("DLGFONT", "FONTSIZE", 7, fifo.c_str()) == 7u;
+        const bool refused = !StoreProfileString("SUPERLOSEPOWER", nullptr, nullptr, fifo.c_str()) &&
+                             !StoreProfileString("CalibEnd", "EndFlag", "1", fifo.c_str());
+        ::_exit(readDefault && intDefault && refused ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "blocked on the FIFO";
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+    struct stat st {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 #endif
 

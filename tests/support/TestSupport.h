@@ -53,4 +53,12 @@ bool KillAndReap(Child child);
 // attribute).
 bool SetReadOnly(const std::string& path, bool readOnly);
 
+// Files under GBK names, made the way the station's tools make them: through
+// the A functions on Windows, under the UTF-8 name on Linux. False on failure.
+bool MakeDirectoryGbk(const std::string& gbkPath);
+bool CopyFileToGbk(const std::string& nativeSource, const std::string& gbkTarget);
+bool WriteFileGbk(const std::string& gbkPath, const std::string& bytes);
+bool FileExistsGbk(const std::string& gbkPath);
+bool ChangeDirectoryGbk(const std::string& gbkPath);
+
 }  // namespace nimla::testing_support

@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+
+#include "platform/Gbk.h"
 
 extern char** environ;
 
@@ -108,6 +111,36 @@ bool SetReadOnly(const std::string& path, bool readOnly)
         return false;
     const mode_t mode = readOnly ? (st.st_mode & ~0222) : (st.st_mode | 0200);
     return ::chmod(path.c_str(), mode & 07777) == 0;
+}
+
+bool MakeDirectoryGbk(const std::string& gbkPath)
+{
+    return ::mkdir(platform::GbkToUtf8(gbkPath).c_str(), 0755) == 0;
+}
+
+bool CopyFileToGbk(const std::string& nativeSource, const std::string& gbkTarget)
+{
+    std::error_code ec;
+    return std::filesystem::copy_file(nativeSource, platform::GbkToUtf8(gbkTarget),
+                                      std::filesystem::copy_options::overwrite_existing, ec);
+}
+
+bool WriteFileGbk(const std::string& gbkPath, const std::string& bytes)
+{
+    std::ofstream f(platform::GbkToUtf8(gbkPath), std::ios::binary | std::ios::trunc);
+    f << bytes;
+    return static_cast<bool>(f);
+}
+
+bool FileExistsGbk(const std::string& gbkPath)
+{
+    struct stat st {};
+    return ::lstat(platform::GbkToUtf8(gbkPath).c_str(), &st) == 0;
+}
+
+bool ChangeDirectoryGbk(const std::string& gbkPath)
+{
+    return ::chdir(platform::GbkToUtf8(gbkPath).c_str()) == 0;
 }
 
 }  // namespace nimla::testing_support

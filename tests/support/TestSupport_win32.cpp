@@ -167,4 +167,36 @@ bool SetReadOnly(const std::string& path, bool readOnly)
     return SetFileAttributesA(path.c_str(), wanted) != 0;
 }
 
+bool MakeDirectoryGbk(const std::string& gbkPath)
+{
+    return CreateDirectoryA(gbkPath.c_str(), nullptr) != 0;
+}
+
+bool CopyFileToGbk(const std::string& nativeSource, const std::string& gbkTarget)
+{
+    return CopyFileA(nativeSource.c_str(), gbkTarget.c_str(), FALSE) != 0;
+}
+
+bool WriteFileGbk(const std::string& gbkPath, const std::string& bytes)
+{
+    HANDLE file = CreateFileA(gbkPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) != 0 &&
+                    written == bytes.size();
+    CloseHandle(file);
+    return ok;
+}
+
+bool FileExistsGbk(const std::string& gbkPath)
+{
+    return GetFileAttributesA(gbkPath.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool ChangeDirectoryGbk(const std::string& gbkPath)
+{
+    return SetCurrentDirectoryA(gbkPath.c_str()) != 0;
+}
+
 }  // namespace nimla::testing_support

@@ -1,10 +1,16 @@
 #include "ui/BDialog.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QLabel>
 #include <QImage>
 #include <QPixmap>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
 
 #include "resources/ResourceImages.h"
 #include "tests/ui/QtTestEnvironment.h"
@@ -120,6 +126,141 @@ TEST(Resources, BackgroundBitmapIs550By345With24BitsPerPixel)
     ASSERT_FALSE(reference.isNull());
     EXPECT_EQ(bitmap.toImage().convertToFormat(QImage::Format_RGB32), reference);
     EXPECT_TRUE(ResourceBitmap(158).isNull());
+}
+
+// A control that paints its whole rectangle, as the etched frame round the
+// main window lies over the window's edge.
+QLabel* Cover(QWidget& dialog, QRect geometry)
+{
+    auto* label = new QLabel(&dialog);
+    label->setAutoFillBackground(true);
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::Window, QColor(255, 255, 255));
+    label->setPalette(pal);
+    label->setGeometry(geometry);
+    return label;
+}
+
+// Whether every pixel of the window's outermost ring is black, side by side.
+struct Ring {
+    bool top = true, bottom = true, left = true, right = true;
+};
+Ring BlackRing(const QImage& image)
+{
+    Ring ring;
+    const QRgb black = qRgb(0, 0, 0);
+    const int w = image.width();
+    const int h = image.height();
+    for (int x = 0; x < w; ++x) {
+        ring.top = ring.top && image.pixel(x, 0) == black;
+        ring.bottom = ring.bottom && image.pixel(x, h - 1) == black;
+    }
+    for (int y = 0; y < h; ++y) {
+        ring.left = ring.left && image.pixel(0, y) == black;
+        ring.right = ring.right && image.pixel(w - 1, y) == black;
+    }
+    return ring;
+}
+
+TEST(BDialog, ThinBorderShowsOnAllFourSidesOverTheControls)
+{
+    BDialog dialog(102);
+    dialog.resize(300, 200);
+    Cover(dialog, QRect(0, 0, 300, 200));
+    EXPECT_FALSE(dialog.HasThinBorder());
+    Ring ring = BlackRing(test::Render(dialog));
+    EXPECT_FALSE(ring.top || ring.bottom || ring.left || ring.right);
+
+    dialog.SetThinBorder(true);
+    EXPECT_TRUE(dialog.HasThinBorder());
+    QImage shown = test::Render(dialog);
+    ring = BlackRing(shown);
+    EXPECT_TRUE(ring.top);
+    EXPECT_TRUE(ring.bottom);
+    EXPECT_TRUE(ring.left);
+    EXPECT_TRUE(ring.right);
+    // One pixel wide: the control shows right inside it.
+    EXPECT_EQ(shown.pixel(1, 1), qRgb(255, 255, 255));
+    EXPECT_EQ(shown.pixel(298, 198), qRgb(255, 255, 255));
+    // The pointer goes through it to the controls.
+    EXPECT_NE(dialog.childAt(150, 100), nullptr);
+    EXPECT_EQ(dialog.childAt(150, 100)->metaObject(), &QLabel::staticMetaObject);
+
+    // It follows the window's edge when the window is resized and a control
+    // is made over the new edge afterwards.
+    dialog.resize(500, 320);
+    QCoreApplication::sendPostedEvents();
+    Cover(dialog, QRect(0, 0, 500, 320));
+    dialog.SetThinBorder(true);
+    ring = BlackRing(test::Render(dialog));
+    EXPECT_TRUE(ring.top && ring.bottom && ring.left && ring.right);
+
+    dialog.SetThinBorder(false);
+    EXPECT_FALSE(dialog.HasThinBorder());
+    ring = BlackRing(test::Render(dialog));
+    EXPECT_FALSE(ring.top || ring.bottom || ring.left || ring.right);
+}
+
+TEST(BDialog, ThinBorderFollowsAResizeWithoutBeingAskedAgain)
+{
+    BDialog dialog(102);
+    dialog.resize(300, 200);
+    dialog.SetThinBorder(true);
+    dialog.show();
+    dialog.resize(420, 260);
+    QCoreApplication::processEvents();
+    Cover(dialog, QRect(0, 0, 420, 260))->stackUnder(dialog.childAt(0, 0));
+    const Ring ring = BlackRing(test::Render(dialog));
+    EXPECT_TRUE(ring.top && ring.bottom && ring.left && ring.right);
+}
+
+// The window tiles bitmap 159: where one tile meets the next, the picture must
+// change no more than it does between any two neighbouring rows or columns
+// inside the bitmap, or the operator sees a seam across the whole host area.
+TEST(Resources, BackgroundBitmapTilesWithoutSeams)
+{
+    const QImage bitmap = ResourceBitmap(kBackgroundBitmap).toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(bitmap.size(), QSize(550, 345));
+    auto brightness = [&](int x, int y) {
+        const QRgb p = bitmap.pixel(x, y);
+        return qRed(p) + qGreen(p) + qBlue(p);
+    };
+    auto rowMean = [&](int y) {
+        double sum = 0;
+        for (int x = 0; x < bitmap.width(); ++x)
+            sum += brightness(x, y);
+        return sum / bitmap.width();
+    };
+    auto columnMean = [&](int x) {
+        double sum = 0;
+        for (int y = 0; y < bitmap.height(); ++y)
+            sum += brightness(x, y);
+        return sum / bitmap.height();
+    };
+    struct Direction {
+        const char* name;
+        int count;
+        std::function<double(int)> mean;
+    };
+    const Direction directions[] = {{"rows", bitmap.height(), rowMean}, {"columns", bitmap.width(), columnMean}};
+    for (const Direction& d : directions) {
+        double inside = 0;
+        for (int i = 0; i + 1 < d.count; ++i)
+            inside = std::max(inside, std::abs(d.mean(i + 1) - d.mean(i)));
+        const double seam = std::abs(d.mean(0) - d.mean(d.count - 1));
+        EXPECT_LE(seam, inside + 0.5) << d.name << ": seam " << seam << ", largest step inside " << inside;
+    }
+    // And pixel by pixel: no pixel across the seam differs from its
+    // neighbour by more than the largest such difference inside.
+    int insideStep = 0;
+    for (int y = 0; y + 1 < bitmap.height(); ++y)
+        for (int x = 0; x + 1 < bitmap.width(); ++x)
+            insideStep = std::max({insideStep, std::abs(brightness(x, y + 1) - brightness(x, y)),
+                                   std::abs(brightness(x + 1, y) - brightness(x, y))});
+    for (int x = 0; x < bitmap.width(); ++x)
+        EXPECT_LE(std::abs(brightness(x, 0) - brightness(x, bitmap.height() - 1)), insideStep) << "x " << x;
+    for (int y = 0; y < bitmap.height(); ++y)
+        EXPECT_LE(std::abs(brightness(0, y) - brightness(bitmap.width() - 1, y)), insideStep) << "y " << y;
 }
 
 TEST(Resources, EveryIconNumberGivesAPictureAndHoverDiffersFromNormal)

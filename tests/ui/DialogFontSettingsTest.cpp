@@ -30,7 +30,8 @@ TEST(DialogFontSettings, ReadsLoginsetIniFromTheWorkingDirectory)
         {"size with tail", "[DLGFONT]\nFONTSIZE= 140pt\n", 140, "幼圆"},
         {"face", "[DLGFONT]\nFONTFOCENAME=宋体\n", 120, "宋体"},
         {"40-byte face", "[DLGFONT]\nFONTFOCENAME=" + forty + "\n", 120, forty.substr(0, 29)},
-        {"cut inside a character", "[DLGFONT]\nFONTFOCENAME=" + chinese + "\n", 120, chinese.substr(0, 29)},
+        // 29 bytes would end inside the fifteenth character: it goes whole.
+        {"cut before a character", "[DLGFONT]\nFONTFOCENAME=" + chinese + "\n", 120, chinese.substr(0, 28)},
     };
     for (const Case& c : cases) {
         test::ScopedWorkingDirectory cwd;

@@ -1,6 +1,7 @@
 #include "ui/IconButton.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QEnterEvent>
 #include <QPixmap>
 
@@ -134,6 +135,66 @@ TEST(IconButton, TransparentDrawingLetsTheParentShowThrough)
     button->DrawTransparent();
     image = test::Render(parent);
     EXPECT_EQ(QColor(image.pixel(50, 2)), QColor(12, 34, 56));
+}
+
+// Pixels of exactly this colour on the rectangle's outline.
+int OnOutline(const QImage& image, QRect r, QColor colour)
+{
+    int found = 0;
+    auto at = [&](int x, int y) { found += QColor(image.pixel(x, y)) == colour; };
+    for (int x = r.left(); x <= r.right(); ++x) {
+        at(x, r.top());
+        at(x, r.bottom());
+    }
+    for (int y = r.top() + 1; y < r.bottom(); ++y) {
+        at(r.left(), y);
+        at(r.right(), y);
+    }
+    return found;
+}
+
+TEST(IconButton, FocusIsMarkedOnTheButtonThatHasIt)
+{
+    // Two buttons as the window dresses them: transparent, no border, the
+    // hover text colour; one with a caption, one (the return button) without.
+    QWidget window;
+    window.resize(220, 100);
+    const QColor mark(200, 128, 0);
+    IconButton* buttons[2];
+    for (int i = 0; i < 2; ++i) {
+        buttons[i] = new IconButton(&window);
+        buttons[i]->setGeometry(0, i * 50, 200, 38);
+        buttons[i]->SetIcons(Solid(Qt::green), Solid(Qt::green));
+        buttons[i]->SetActiveForegroundColour(Rgb(200, 128, 0));
+        buttons[i]->DrawTransparent();
+        buttons[i]->DrawBorder(false);
+    }
+    buttons[0]->SetCaption("设备预热");
+    buttons[1]->SetTooltipText("返回");
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QCoreApplication::processEvents();
+
+    for (int focused = 0; focused < 2; ++focused) {
+        buttons[focused]->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(buttons[focused]->hasFocus()) << focused;
+        for (int i = 0; i < 2; ++i) {
+            const QImage image = test::Render(*buttons[i]);
+            const QRect outline = IconButton::FocusMarkRect(buttons[i]->rect());
+            const int perimeter = 2 * (outline.width() + outline.height()) - 4;
+            const int marked = OnOutline(image, outline, mark);
+            if (i == focused) {
+                // Dotted: every other pixel of the outline.
+                EXPECT_GE(marked, perimeter / 2 - 2) << "button " << i;
+                // Inside the button, clear of its edge.
+                EXPECT_GE(outline.left(), 1);
+                EXPECT_LE(outline.right(), buttons[i]->width() - 2);
+            } else {
+                EXPECT_EQ(marked, 0) << "button " << i;
+            }
+        }
+    }
 }
 
 TEST(IconButton, TooltipCaptionAndAccessibleName)

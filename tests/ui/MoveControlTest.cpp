@@ -199,7 +199,7 @@ TEST(MoveControl, MinimisedWindowChangesNothingAndRestoringMovesNothing)
     EXPECT_EQ(control->geometry(), QRect(33, 21, 71, 90));
 }
 
-TEST(MoveControl, ComboBoxGetsTheDropDownHeightOfItsFirstTenItems)
+TEST(MoveControl, ComboBoxListGetsTheHeightOfItsFirstTenItemsOnceWhateverThePasses)
 {
     QDialog dialog;
     dialog.resize(200, 200);
@@ -210,12 +210,30 @@ TEST(MoveControl, ComboBoxGetsTheDropDownHeightOfItsFirstTenItems)
         combo->addItem(i == 7 ? QStringLiteral("a much longer item than the others") : QStringLiteral("item"));
     MoveControl scaler;
     scaler.Initialise(&dialog);
+    // Four passes at ratio 1: the box is where and as high as it was; the
+    // extra height is the list's, and it is the same after every pass.
+    for (int pass = 1; pass <= 4; ++pass) {
+        ASSERT_EQ(scaler.Rescale(), 1);
+        // The measurement uses the font the box carries: the dialog font by now.
+        const QFontMetrics metrics(scaler.DialogFont());
+        EXPECT_EQ(combo->geometry(), QRect(10, 10, 100, 24)) << "pass " << pass;
+        EXPECT_EQ(combo->view()->minimumHeight(), 10 * (metrics.height() + 5)) << "pass " << pass;
+        EXPECT_GT(combo->view()->minimumWidth(),
+                  metrics.horizontalAdvance(QStringLiteral("a much longer item than the others")));
+    }
+    // Twice the size: the box's own height is scaled by the carry rule from
+    // its own height, the list's stays what its items need.
+    dialog.resize(400, 400);
     ASSERT_EQ(scaler.Rescale(), 1);
-    // The measurement uses the font the box carries: the dialog font by now.
-    const QFontMetrics metrics(scaler.DialogFont());
-    EXPECT_EQ(combo->height(), 24 + 10 * (metrics.height() + 5));
-    EXPECT_GT(combo->view()->minimumWidth(),
-              metrics.horizontalAdvance(QStringLiteral("a much longer item than the others")));
+    EXPECT_EQ(combo->geometry(), QRect(20, 20, 200, 48));
+    EXPECT_EQ(combo->view()->minimumHeight(), 10 * (QFontMetrics(scaler.DialogFont()).height() + 5));
+
+    // The list really drops that far when it opens.
+    dialog.show();
+    combo->showPopup();
+    QCoreApplication::processEvents();
+    EXPECT_GE(combo->view()->height(), combo->view()->minimumHeight());
+    combo->hidePopup();
 
     QComboBox empty;
     EXPECT_EQ(MoveControl::FitComboDropDown(&empty), 0);

@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 
+#include "ui/LiveText.h"
 #include "ui/Text.h"
 
 namespace nimla::station {
@@ -54,9 +55,10 @@ CalibrationScreen::CalibrationScreen(const QString& title, const ComponentRect& 
     int row = 0;
     for (const ValueField& f : fields_) {
         auto* name = new QLabel(f.label, this);
-        auto* value = new QLabel(QStringLiteral("--"), this);
-        // Named by its reading (the toolkit names a label by its text), described by its field.
-        value->setAccessibleDescription(f.label);
+        auto* value = new QLabel(this);
+        // Named by its reading, described by its field, each new reading announced.
+        ui::SetTextField(value, f.label);
+        ui::SetLiveText(value, QStringLiteral("--"));
         QFont valueFont = value->font();
         valueFont.setPointSize(valueFont.pointSize() + 4);
         value->setFont(valueFont);
@@ -73,13 +75,13 @@ CalibrationScreen::CalibrationScreen(const QString& title, const ComponentRect& 
 
     note_ = new QLabel(this);
     note_->setWordWrap(true);
-    note_->setAccessibleDescription(QStringLiteral("说明"));
+    ui::SetTextField(note_, QStringLiteral("说明"));
     layout->addWidget(note_);
     layout->addStretch(1);
 
     status_ = new QLabel(this);
     status_->setWordWrap(true);
-    status_->setAccessibleDescription(QStringLiteral("状态"));
+    ui::SetTextField(status_, QStringLiteral("状态"));
     layout->addWidget(status_);
 
     actions_ = new QHBoxLayout();
@@ -109,12 +111,12 @@ QPushButton* CalibrationScreen::AddAction(const QString& text, std::function<voi
 void CalibrationScreen::SetStatus(const QString& text, bool problem)
 {
     status_->setStyleSheet(problem ? QStringLiteral("color: #b00000;") : QStringLiteral("color: #004080;"));
-    status_->setText(text);
+    ui::SetLiveText(status_, text);
 }
 
 void CalibrationScreen::SetNote(const QString& text)
 {
-    note_->setText(text);
+    ui::SetLiveText(note_, text);
 }
 
 double CalibrationScreen::Number(const char* key) const
@@ -130,14 +132,14 @@ void CalibrationScreen::Poll()
     if (!devices_.Read(source_, values, error)) {
         SetStatus(QStringLiteral("读取设备失败: ") + ui::fromGbk(error), true);
         for (QLabel* l : valueLabels_)
-            l->setText(QStringLiteral("--"));
+            ui::SetLiveText(l, QStringLiteral("--"));
         timer_->start(kRetryMs);
         return;
     }
     values_ = std::move(values);
     for (std::size_t i = 0; i < fields_.size(); ++i) {
         const auto it = values_.find(fields_[i].key);
-        valueLabels_[i]->setText(it == values_.end() ? QStringLiteral("--") : ui::fromGbk(it->second));
+        ui::SetLiveText(valueLabels_[i], it == values_.end() ? QStringLiteral("--") : ui::fromGbk(it->second));
     }
     if (onReading_)
         onReading_();

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/LiveText.h"
+
 namespace nimla::station {
 
 void ShowOperatorFileProblem(QWidget* parent, OperatorFile::Check check, const std::string& problem)
@@ -37,7 +39,7 @@ LoginDialog::LoginDialog(std::string operatorFile)
     layout->addLayout(form);
 
     message_ = new QLabel(this);
-    message_->setAccessibleDescription(QStringLiteral("提示"));
+    ui::SetTextField(message_, QStringLiteral("提示"));
     message_->setStyleSheet(QStringLiteral("color: #b00000;"));
     layout->addWidget(message_);
 
@@ -73,7 +75,7 @@ void LoginDialog::TryLogin()
         accept();
         return;
     case OperatorFile::Check::Refused:
-        message_->setText(QStringLiteral("操作员或密码错误, 请重新输入。"));
+        ui::SetLiveText(message_, QStringLiteral("操作员或密码错误, 请重新输入。"));
         password_->clear();
         password_->setFocus();
         return;

@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+
+namespace nimla {
+
+// After the manager ended abnormally: loads SysENV and the device libraries
+// as the window does (the record's library paths and port settings), stops
+// the inverter and closes the dynamometer's serial port through them, as the
+// release after a launch does, then appends reportLine to the fault log of
+// the station's data directory. Every device call runs guarded. True when the
+// line was written.
+//
+// The outside libraries run in this process: the supervisor calls it in a
+// process of its own (platform::RunIsolated).
+bool MakeBenchSafeAndReport(const std::string& reportLine);
+
+}  // namespace nimla

@@ -1,0 +1,59 @@
+#pragma once
+#include <cstddef>
+#include <string>
+
+#include "mainwindow/RecoverySeam.h"
+
+// What the supervising process and the manager it runs tell each other, over
+// two private pipes whose descriptor numbers travel in the environment
+// (never the login record on the command line or in a file):
+//   manager -> supervisor (kSupervisorPipeVariable): a serving mark once the
+//     window has finished initialising; an end mark when the window's modal
+//     run has returned, or a restart request after an unsafe fault, with the
+//     operator's record and the notice;
+//   supervisor -> manager (kHandoffPipeVariable): the hand-over for a start
+//     after an abnormal end (login to keep, notice to show).
+// Messages: a 4-byte tag, then little-endian fields; "NEND" status(4);
+// "NSRV"; "NRST"/"NHND" keepLogin(1) noticeSize(4) login(654) notice(noticeSize).
+
+namespace nimla {
+
+inline constexpr const char* kSupervisorPipeVariable = "NIMLA_SUPERVISOR_FD";
+inline constexpr const char* kHandoffPipeVariable = "NIMLA_HANDOFF_FD";
+// "1" when the supervisor holds the single-instance mark for the manager.
+inline constexpr const char* kMarkHeldVariable = "NIMLA_SUPERVISOR_MARK";
+
+// The manager's exit status after it handed a restart request over.
+inline constexpr int kRestartStatus = 75;
+inline constexpr std::size_t kMaxNoticeSize = 2048;
+// Nothing the manager sends is longer; more is not ours.
+inline constexpr std::size_t kMaxReportSize = 12 + 2 * (13 + sizeof(LoginUserRecord) + kMaxNoticeSize);
+
+std::string EncodeServingMark();
+std::string EncodeEndMark(int status);
+std::string EncodeRestartRequest(const RecoveryHandoff& handoff);
+std::string EncodeHandoff(const RecoveryHandoff& handoff);
+
+// What a manager's pipe held at its end. Unknown or cut messages end the
+// reading: what came before them counts.
+struct ManagerReport {
+    bool serving = false;  // the window had finished initialising
+    bool ended = false;    // the end mark: the window's run returned
+    int status = 0;
+    bool restart = false;  // a restart request
+    RecoveryHandoff handoff;
+};
+ManagerReport DecodeManagerReport(const std::string& bytes);
+
+// The hand-over a supervisor wrote; false (and `out` untouched) when the
+// bytes are not one whole hand-over.
+bool DecodeHandoff(const std::string& bytes, RecoveryHandoff* out);
+
+// The operator's notice after an unsafe fault, naming the library file.
+std::string UnsafeFaultNotice(const UnsafeFault& fault);
+
+// The login record's texts cut at their last byte: a record that crossed a
+// pipe is read like one a component filled.
+void TerminateLoginTexts(LoginUserRecord& login);
+
+}  // namespace nimla

@@ -1,0 +1,16 @@
+#include "platform/Locale.h"
+
+#include <langinfo.h>
+
+#include <clocale>
+
+namespace nimla::platform {
+
+std::string ProcessCodeSet()
+{
+    std::setlocale(LC_CTYPE, "");
+    const char* codeSet = nl_langinfo(CODESET);
+    return codeSet != nullptr ? codeSet : "";
+}
+
+}  // namespace nimla::platform

@@ -1,0 +1,46 @@
+#pragma once
+// Texts that change while a window is up (operator line, status line, a
+// reading), kept readable by accessibility clients as people read them: a
+// text control is named by what it shows, its field is its description, and
+// every change of text is announced as a change of name, which screen readers
+// and test tools follow. Header-only, so the demo components' screens keep the
+// same rule without linking the presentation library.
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QString>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace nimla::ui {
+
+// The field a control stands for ("操作员", "状态栏"): what a reader says when
+// it describes the control, and its name while it shows nothing.
+inline void SetTextField(QWidget* control, const QString& field)
+{
+    control->setAccessibleDescription(field);
+    if (QLabel* label = qobject_cast<QLabel*>(control); label != nullptr && label->text().isEmpty())
+        control->setAccessibleName(field);
+}
+
+inline void SetLiveText(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    // Set explicitly rather than left to the toolkit's fall-back on the
+    // label's text: an explicit name change is what gets announced.
+    label->setAccessibleName(text.isEmpty() ? label->accessibleDescription() : text);
+}
+
+// Appends to a log box and brings its latest line into view: a box one line
+// high otherwise keeps showing its first line, however much was appended.
+inline void AppendLogText(QPlainTextEdit* box, const QString& text)
+{
+    QTextCursor end(box->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(text);
+    QTextCursor latest(box->document()->lastBlock());
+    box->setTextCursor(latest);
+    box->ensureCursorVisible();
+}
+
+}  // namespace nimla::ui
