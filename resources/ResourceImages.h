@@ -4,13 +4,15 @@
 #include <QIcon>
 #include <QPixmap>
 
+#include "resources/IconTable.h"
+
 namespace nimla::ui {
 
-inline constexpr int kApplicationIcon = 128;
+inline constexpr int kApplicationIcon = resources::kApplicationIcon;
 inline constexpr int kFirstButtonIcon = 130;
 inline constexpr int kLastButtonIcon = 164;
 inline constexpr int kRunningMarkIcon = 155;
-inline constexpr int kBackgroundBitmap = 159;
+inline constexpr int kBackgroundBitmap = resources::kBackgroundBitmap;
 
 // Null icon for a number that is no icon resource.
 QIcon ResourceIcon(int id);

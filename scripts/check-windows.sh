@@ -2,6 +2,8 @@
 # Builds the 32-bit Windows core (platform, SysENV, components, devices and
 # their tests) with the i686 mingw cross compiler and runs every test under
 # Wine in a temporary prefix: quiet, headless, wineserver stopped at the end.
+# The one window test (tests/win32/template_shell_walk.sh) brings its own
+# virtual display and prefix and ends both.
 # Installs the cross compiler and 32-bit Wine first when they are missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,6 +18,12 @@ dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q 'install ok insta
 [ -d /usr/src/googletest/googletest ] || need_install=1
 # The Chinese locale's sources: Wine runs in code page 936 as the stations do.
 [ -f /usr/share/i18n/locales/zh_CN ] && command -v localedef >/dev/null 2>&1 || need_install=1
+# The resources' pictures are drawn at build time; the window test runs on a
+# virtual display with the CJK face the dialog faces stand for.
+for tool in rsvg-convert convert Xvfb xdotool; do
+  command -v "$tool" >/dev/null 2>&1 || need_install=1
+done
+[ -f /usr/share/fonts/truetype/wqy/wqy-zenhei.ttc ] || need_install=1
 if [ "$need_install" -eq 1 ]; then
   if [ "$(id -u)" -eq 0 ]; then
     sudo=()
@@ -31,7 +39,8 @@ if [ "$need_install" -eq 1 ]; then
   fi
   "${sudo[@]}" apt-get update -qq
   "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-    g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix wine wine32 googletest locales
+    g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix wine wine32 googletest locales \
+    librsvg2-bin imagemagick xvfb xauth xdotool fonts-wqy-zenhei
 fi
 
 # A prefix of our own, thrown away at the end; no display, no dialogs.
@@ -52,15 +61,18 @@ trap cleanup EXIT
 # side by side.
 scripts/wine-run.sh cmd /c exit >/dev/null 2>&1 || true
 
-jobs=$(nproc)
+# NIMLA_JOBS caps the parallel jobs on a machine shared with other builds.
+jobs=${NIMLA_JOBS:-$(nproc)}
 [ "$jobs" -gt 8 ] && jobs=8
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-w64-mingw32.cmake" \
   -DNIMLA_BUILD_UI=OFF -DNIMLA_BUILD_BENCH=OFF >/dev/null
-# The core beneath the Qt front end and its tests. The demo station's device
-# stand-ins and bench simulator speak termios to pseudo-terminals and are not
-# part of the Windows build.
-targets=(platform_tests sysenv_tests component_tests devices_tests)
+# The core beneath the Qt front end and its tests, and the Windows front
+# end's resources with the driver and the template shell that prove them.
+# The demo station's device stand-ins and bench simulator speak termios to
+# pseudo-terminals and are not part of the Windows build.
+targets=(platform_tests sysenv_tests component_tests devices_tests
+  win32_resource_tests nimla_template_shell nimla_win32_driver)
 known=$(cmake --build "$build" --target help)
 for t in "${targets[@]}"; do
   if ! grep -q "^$t:" <<<"$known"; then

@@ -15,8 +15,12 @@ export WINEPREFIX=$prefix
 export WINEARCH=win32
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-# Console programs need no display; never let Wine try to open one.
+# Console programs need no display; never let Wine try to open one. A window
+# test names the (virtual) display its windows go to.
 unset DISPLAY WAYLAND_DISPLAY
+if [ -n "${NIMLA_WINE_DISPLAY:-}" ]; then
+  export DISPLAY=$NIMLA_WINE_DISPLAY
+fi
 
 if ! locale -a 2>/dev/null | grep -qix 'zh_CN\.utf-\?8'; then
   locales=${NIMLA_WINE_LOCPATH:-$prefix.locale}
@@ -70,6 +74,25 @@ if [ ! -e "$prefix/.nimla-ready" ]; then
   else
     for _ in $(seq 1 600); do
       [ -e "$prefix/.nimla-ready" ] && break
+      sleep 0.1
+    done
+  fi
+fi
+
+# The stations' dialog faces, "宋体" and "幼圆", stand for the CJK face that is
+# installed, so windows show real glyphs. Kept apart from the making above so
+# that a prefix made before gets them too.
+if [ ! -e "$prefix/.nimla-fonts" ]; then
+  if mkdir "$prefix/.nimla-fonts-making" 2>/dev/null; then
+    for face in 宋体 幼圆; do
+      env LC_ALL=zh_CN.UTF-8 wine reg add 'HKCU\Software\Wine\Fonts\Replacements' /v "$face" /t REG_SZ \
+        /d "WenQuanYi Zen Hei" /f >/dev/null 2>&1 || true
+    done
+    touch "$prefix/.nimla-fonts"
+    rmdir "$prefix/.nimla-fonts-making"
+  else
+    for _ in $(seq 1 600); do
+      [ -e "$prefix/.nimla-fonts" ] && break
       sleep 0.1
     done
   fi

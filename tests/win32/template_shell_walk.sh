@@ -1,0 +1,115 @@
+#!/usr/bin/env bash
+# The first window test of the Windows build: the template shell shows dialogs
+# 102 and 100 from the resources under Wine on a virtual display of its own,
+# and the driver, a separate Windows program in the same prefix, checks every
+# control against the template table, photographs the window, presses
+# buttons (by message and with the X server's pointer), posts the tool
+# message and answers the exit question.
+#
+# usage: template_shell_walk.sh <TemplateShell.exe> <driver.exe> <screenshot dir>
+set -euo pipefail
+shell_exe=$1 driver_exe=$2 shots=$3
+here=$(cd "$(dirname "$0")" && pwd)
+wine_run=$here/../../scripts/wine-run.sh
+mkdir -p "$shots"
+
+# A prefix and a display of its own: the console tests' prefix runs with no
+# display at all, and Wine's desktop keeps the display it first started on.
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/nimla-win32-gui-XXXXXX")
+export NIMLA_WINEPREFIX=$scratch/prefix
+export NIMLA_WINE_LOCPATH=${NIMLA_WINE_LOCPATH:-$scratch/locale}
+xvfb_pid= shell_pid=
+cleanup() {
+  [ -n "$shell_pid" ] && kill "$shell_pid" 2>/dev/null || true
+  WINEPREFIX=$NIMLA_WINEPREFIX wineserver -k >/dev/null 2>&1 || true
+  WINEPREFIX=$NIMLA_WINEPREFIX wineserver -w >/dev/null 2>&1 || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+step() { echo "-- $*"; }
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 1 100); do
+  [ -s "$scratch/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start"
+  sleep 0.1
+done
+[ -s "$scratch/display" ] || fail "Xvfb gave no display within 10 s"
+export NIMLA_WINE_DISPLAY=:$(cat "$scratch/display")
+
+started=$(date +%s)
+# The prefix is made here, before the shell and the driver start side by side.
+"$wine_run" cmd /c exit >/dev/null 2>&1 || true
+echo "prefix ready in $(( $(date +%s) - started )) s"
+
+driver() { "$wine_run" "$driver_exe" "$@"; }
+# Driver output is GBK, as the window holds it.
+driver_utf8() { driver "$@" | iconv -f GBK -t UTF-8; }
+expect_status() {
+  local want=$1; shift
+  local got=0
+  driver "$@" || got=$?
+  [ "$got" -eq "$want" ] || fail "driver $* gave $got, expected $want"
+}
+# A picture of the window has more than the few colours of an empty or
+# black capture: the glyphs' smoothing alone brings dozens.
+screenshot() {
+  local name=$1 title=$2 colours
+  driver screenshot "$title" "$shots/$name.bmp" >/dev/null || fail "no screenshot of $title"
+  colours=$(convert "$shots/$name.bmp" -format %k info:)
+  [ "$colours" -gt 16 ] || fail "the screenshot of $title has only $colours colours"
+  convert "$shots/$name.bmp" "$shots/$name.png" && rm -f "$shots/$name.bmp"
+}
+
+step "dialog 102 as the main window"
+"$wine_run" "$shell_exe" 102 &
+shell_pid=$!
+driver wait-window NIMLA_CALIB 60000 || fail "the shell's window did not appear"
+driver check-template NIMLA_CALIB 102 || fail "dialog 102 differs from its template"
+[ "$(driver_utf8 text NIMLA_CALIB 1001)" = "力矩校准" ] || fail "button 1001 does not read 力矩校准 in GBK"
+driver_utf8 controls NIMLA_CALIB >"$shots/controls-102.txt"
+grep -q $'^1016\tButton\t0\t0\t' "$shots/controls-102.txt" || fail "1016 is not listed hidden and disabled"
+screenshot template-102 NIMLA_CALIB
+
+step "presses, refusals and the tool message"
+driver click NIMLA_CALIB 1001
+driver wait-text NIMLA_CALIB 1014 "pressed 1001" 5000 || fail "the press of 1001 did not arrive"
+expect_status 3 click NIMLA_CALIB 1008
+expect_status 3 click NIMLA_CALIB 1016
+driver post NIMLA_CALIB 0x46E 2 5
+driver wait-text NIMLA_CALIB 1014 "message 0x46E 2 5" 5000 || fail "the posted tool message did not arrive"
+# A real pointer through the X server, as an operator presses.
+read -r x y < <(driver centre NIMLA_CALIB 1003)
+DISPLAY=$NIMLA_WINE_DISPLAY xdotool mousemove "$x" "$y" click 1
+driver wait-text NIMLA_CALIB 1014 "pressed 1003" 5000 || fail "the pointer's press of 1003 did not arrive"
+
+step "the exit question, cancelled then confirmed"
+driver click NIMLA_CALIB 1015
+question=$(driver_utf8 answer CalibManager 2 10000) || fail "no exit question to cancel"
+[ "$question" = "确定要退出标定操作 , 确定(退出),取消" ] || fail "the exit question reads \"$question\""
+driver wait-text NIMLA_CALIB 1014 "exit cancelled" 5000 || fail "Cancel did not come back to the window"
+driver click NIMLA_CALIB 1015
+driver answer CalibManager 1 10000 >/dev/null || fail "no exit question to confirm"
+driver wait-gone NIMLA_CALIB 10000 || fail "OK did not end the run"
+status=0
+wait "$shell_pid" || status=$?
+shell_pid=
+[ "$status" -eq 0 ] || fail "the shell ended with $status"
+
+step "dialog 100, the about box"
+"$wine_run" "$shell_exe" 100 &
+shell_pid=$!
+driver wait-window "关于 NimlaCalibManager" 30000 || fail "the about box did not appear"
+driver check-template "关于 NimlaCalibManager" 100 || fail "dialog 100 differs from its template"
+screenshot template-100 "关于 NimlaCalibManager"
+driver click "关于 NimlaCalibManager" 1
+driver wait-gone "关于 NimlaCalibManager" 10000 || fail "确定 did not close the about box"
+wait "$shell_pid" || fail "the shell ended badly after the about box"
+shell_pid=
+
+echo "walk done in $(( $(date +%s) - started )) s; screenshots in $shots"
