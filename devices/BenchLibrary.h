@@ -3,7 +3,8 @@
 //
 // What a caller gets: Load / Unload / IsLoaded as for SerialDeviceLibrary, and
 // one forwarding operation per entry point, each looking only at its own slot:
-// with its entry absent an operation gives 0 or does nothing. The system calls
+// with its entry absent, or throwing or faulting inside the library, an
+// operation gives 0 or does nothing. The system calls
 // BENCHStartStr (nonzero: the bench started) and BENCHStop; BENCHStart and
 // BENCHPerformFunc are bound but the system never calls them.
 

@@ -76,11 +76,10 @@ bool DeviceLibrarySet::CloseDevice(DeviceKind kind)
 bool DeviceLibrarySet::OpenDynoPort(const char* port, std::int32_t baud, std::int32_t dataBits,
                                     std::int32_t stopBits, const char* parity)
 {
-    if (!serial_.IsLoaded())
-        return false;
-    serial_.SetSerial(port, baud, dataBits, stopBits, parity);
-    serial_.OpenSerial();
-    return true;
+    // Without either entry, or when either fails inside the library, no port
+    // was opened: a launch that went on would drive a dynamometer it cannot reach.
+    return serial_.IsLoaded() && serial_.SetSerial(port, baud, dataBits, stopBits, parity) &&
+           serial_.OpenSerial();
 }
 
 bool DeviceLibrarySet::SendDynoCommand(std::uint8_t code, std::int32_t first, std::int32_t second)

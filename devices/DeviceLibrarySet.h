@@ -11,8 +11,10 @@
 //   one of them loaded. UnloadAll(): unloads every loaded binding.
 // - CloseDevice(kind): closes or stops that device through its binding (nothing
 //   when the entry or library is absent, nothing for an unknown kind); always true.
-// - OpenDynoPort: false when the serial library is not loaded; otherwise
-//   SetSerial then OpenSerial, results not examined, true.
+// - OpenDynoPort: SetSerial then OpenSerial; false when the serial library is
+//   not loaded, either entry is absent, or either throws or faults inside it.
+// - Every call into a device library runs behind the fault guard: a throw or a
+//   fault inside it is a failed call (a port not opened, a refused command).
 // - SendDynoCommand: cdm_Sendcdminfo's truth value; false when absent.
 // - OpenInverter / StartBench / StartSmokeBench: true when the library is
 //   loaded and its open/start entry returned nonzero.

@@ -4,6 +4,7 @@
 // does not export gives an empty slot, never a load failure.
 
 #include "platform/DynamicLibrary.h"
+#include "platform/FaultGuard.h"
 
 #if defined(_WIN32)
 #define NIMLA_DEVICE_CALL __cdecl
@@ -32,6 +33,24 @@ NamedEntry<Entry> Named(Entry& slot, const char* name)
     return {slot, name};
 }
 
+// Every call into a device library runs behind the fault guard: a throw or a
+// processor fault inside it is a failed call (false), and the manager goes on
+// as for a port that does not open or a refused command. Nothing with a
+// destructor may live inside `call`: a fault leaves it without unwinding.
+template <typename Call>
+bool CallGuarded(Call&& call)
+{
+    bool returned = false;
+    platform::RunGuarded([&] {
+        try {
+            call();
+            returned = true;
+        } catch (...) {
+        }
+    });
+    return returned;
+}
+
 // The Load of every device binding: nothing to do when a library is bound
 // already (the path is then ignored); otherwise open it and resolve the slots
 // in the order given. False only when the library cannot be opened.
@@ -40,8 +59,9 @@ bool BindOnce(platform::LibraryHandle& handle, const char* path, NamedEntry<Entr
 {
     if (handle != nullptr)
         return true;
-    platform::LibraryHandle library = platform::OpenLibrary(path);
-    if (library == nullptr)
+    // The library's constructors run inside the load: guarded as its calls are.
+    platform::LibraryHandle library = nullptr;
+    if (!CallGuarded([&] { library = platform::OpenLibrary(path); }) || library == nullptr)
         return false;
     handle = library;
     ((entries.slot = ResolveEntry<Entries>(library, entries.name)), ...);

@@ -6,13 +6,16 @@
 // one forwarding operation per entry point, each looking only at its own slot.
 // With its entry absent OpenFreb and SendFreb give 0 and CloseFreb does nothing.
 // SendFreb's result is passed on unchanged: nonzero means the rate was refused,
-// so an absent entry (0) never reads as a refusal.
+// so an absent entry (0) never reads as a refusal. A call that throws or faults
+// inside the library fails: OpenFreb 0, SendFreb kInverterRateFaulted.
 
 #include <cstdint>
 
 #include "devices/EntryPoint.h"
 
 namespace nimla {
+
+inline constexpr std::int32_t kInverterRateFaulted = -1;
 
 class InverterLibrary {
 public:

@@ -62,6 +62,9 @@ void SetLibraryPath(LibraryPathsRecord& record, std::size_t index, const char* p
 
 bool CalibManagerDialog::InitWindow()
 {
+    OutsideCall call(*this);
+    if (!call.Entered())
+        return false;
     SysEnvLibrary& sysEnv = SysEnvLibrary::Instance();
     SysEnvRecord& station = ProgramSysEnvRecord();
 
@@ -114,9 +117,21 @@ bool CalibManagerDialog::InitWindow()
     // 7.
     SetupFunctionButtons(placedStart_);
 
-    // 8. Login and rights check on a plain start.
+    // 8. Login and rights check on a plain start. A manager started again
+    // after an unsafe fault is handed the operator who was logged in.
     if (!placedStart_) {
-        if (!Login()) {
+        bool loggedIn = true;
+        if (handoff_.keepLogin)
+            loginUser_ = handoff_.login;
+        else
+            loggedIn = Login();
+        TerminateLoginTexts(loginUser_);
+        if (abandoned_) {
+            closedDuringInit_ = true;
+            setResult(QDialog::Rejected);
+            return false;
+        }
+        if (!loggedIn) {
             ReleaseLibraries();
             closedDuringInit_ = true;
             setResult(QDialog::Rejected);
@@ -234,6 +249,12 @@ bool CalibManagerDialog::InitWindow()
     initialised_ = true;
     if (recoveryHooks_.onInitialised)
         recoveryHooks_.onInitialised();
+    // Told once; tool requests meanwhile wait for the operator's OK.
+    if (!handoff_.notice.empty()) {
+        const std::string notice = std::move(handoff_.notice);
+        handoff_.notice.clear();
+        ui::ShowMessage(this, notice.c_str(), "CalibManager", ui::MessageButtons::Ok, ui::MessageIcon::Exclamation);
+    }
     return true;
 }
 
@@ -241,19 +262,33 @@ bool CalibManagerDialog::Login()
 {
     const SysEnvRecord& station = ProgramSysEnvRecord();
     ComponentLibrary login;
-    login.Load(station.loginComponentPath);
+    if (!CallInto(login, [&] { login.Load(station.loginComponentPath); })) {
+        RecoverFromUnsafeFault(login);
+        return false;
+    }
     if (!login.IsLoaded()) {
         char text[700];
         std::snprintf(text, sizeof text, "密码框组件不存在:%s", station.loginComponentPath);
         ui::ShowMessage(this, text, "数据库校验工具", ui::MessageButtons::Ok, ui::MessageIcon::Exclamation);
         return false;
     }
-    // Guard results count as nonzero: the rights check then decides on what
-    // the record holds.
-    const std::int32_t loggedIn = login.ExtDoModal(reinterpret_cast<std::intptr_t>(&loginUser_));
-    login.ExtStop();
+    std::int32_t loggedIn = 0;
+    if (!CallInto(login, [&] { loggedIn = login.ExtDoModal(reinterpret_cast<std::intptr_t>(&loginUser_)); })) {
+        RecoverFromUnsafeFault(login);
+        return false;
+    }
+    // A component that threw or faulted logged nobody in, whatever its record holds.
+    const bool faulted = login.FaultCount() > 0;
+    if (!CallInto(login, [&] { login.ExtStop(); })) {
+        RecoverFromUnsafeFault(login);
+        return false;
+    }
+    if (login.FaultCount() > 0) {
+        login.Abandon();
+        return false;
+    }
     login.Unload();
-    return loggedIn != 0;
+    return !faulted && loggedIn != 0;
 }
 
 void CalibManagerDialog::ReleaseLibraries()
