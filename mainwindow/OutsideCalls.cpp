@@ -34,7 +34,7 @@ void CalibManagerDialog::EndWaiting()
     const bool run = toolRunWaiting_;
     titleWaiting_ = false;
     toolRunWaiting_ = false;
-    if (abandoned_)
+    if (abandoned_ || ended_)
         return;
     if (title)
         ApplyToolTitle(waitingTitleSelector_);
