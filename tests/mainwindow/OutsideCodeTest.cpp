@@ -284,6 +284,32 @@ INSTANTIATE_TEST_SUITE_P(Entries, UnsafeFaultCases, ::testing::ValuesIn(AllMisbe
                              return std::string(info.param.call.name) + "_" + info.param.mode;
                          });
 
+TEST_F(OutsideCodeTest, AFaultInsideTheLoaderTakesTheUnsafePath)
+{
+    Install(NIMLA_FIXTURE_LOAD_FAULT, "Brannoc.cal");
+    NoteAndEndInHook();
+    ShareStationWithDeathTestChild();
+    EXPECT_EXIT(
+        {
+            Start();
+            setenv("NIMLA_FIXTURE_LOAD_FAULT", "1", 1);
+            window->Button(1001)->click();
+            std::_Exit(1);
+        },
+        ::testing::ExitedWithCode(42), "");
+    const std::vector<std::string> hook = HookLines();
+    ASSERT_EQ(hook.size(), 7u);
+    EXPECT_EQ(hook[0], componentDir + "/Brannoc.cal");
+    EXPECT_EQ(hook[1], "load");
+    EXPECT_EQ(hook[2], std::to_string(SIGSEGV));
+    EXPECT_EQ(hook[3], "0");
+    EXPECT_EQ(hook[5], "report");
+    const std::vector<std::string> calls = Calls();
+    ASSERT_GE(calls.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(calls.end() - 2, calls.end()),
+              (std::vector<std::string>{"CloseFreb()", "CloseSerial()"}));
+}
+
 TEST_F(OutsideCodeTest, WithoutAHookTheWindowEndsItsRun)
 {
     setenv("NIMLA_DIALOG_MODE", "fault", 1);
