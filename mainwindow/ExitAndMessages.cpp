@@ -33,19 +33,13 @@ bool CalibManagerDialog::SaveCalibrationParameters(const std::function<void()>& 
     ComponentLibrary data;
     // The exit was confirmed: after an unsafe fault the line gets its end
     // flag all the same, before the application object is told.
-    if (!CallInto(data, [&] { data.Load(buffer); })) {
-        ended_ = true;
-        RecoverFromUnsafeFault(data, writeEndFlag);
+    if (!CallOrRecover(data, [&] { data.Load(buffer); }, writeEndFlag))
         return false;
-    }
     if (!data.IsLoaded())
         return true;
     platform::CopyFixedText(buffer, sizeof buffer, loginUser_.operatorTag);
-    if (!CallInto(data, [&] { data.ExtParamSave(reinterpret_cast<std::intptr_t>(buffer)); })) {
-        ended_ = true;
-        RecoverFromUnsafeFault(data, writeEndFlag);
+    if (!CallOrRecover(data, [&] { data.ExtParamSave(reinterpret_cast<std::intptr_t>(buffer)); }, writeEndFlag))
         return false;
-    }
     if (data.FaultCount() > 0)
         data.Abandon();
     return true;
@@ -59,7 +53,10 @@ void CalibManagerDialog::RequestExit()
     if (ui::ShowMessage(this, "确定要退出标定操作 , 确定(退出),取消", "CalibManager", ui::MessageButtons::OkCancel,
                         ui::MessageIcon::Question) != ui::MessageAnswer::Ok)
         return;
+    // Also what an unsafe fault of the data component leaves done: the exit
+    // stays confirmed.
     auto writeEndFlag = [this] {
+        ended_ = true;
         if (endFlagPath_[0] != '\0')
             platform::StoreProfileString("CalibEnd", "EndFlag", "1", endFlagPath_);
     };

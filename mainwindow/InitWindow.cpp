@@ -262,10 +262,8 @@ bool CalibManagerDialog::Login()
 {
     const SysEnvRecord& station = ProgramSysEnvRecord();
     ComponentLibrary login;
-    if (!CallInto(login, [&] { login.Load(station.loginComponentPath); })) {
-        RecoverFromUnsafeFault(login);
+    if (!CallOrRecover(login, [&] { login.Load(station.loginComponentPath); }))
         return false;
-    }
     if (!login.IsLoaded()) {
         char text[700];
         std::snprintf(text, sizeof text, "密码框组件不存在:%s", station.loginComponentPath);
@@ -273,16 +271,12 @@ bool CalibManagerDialog::Login()
         return false;
     }
     std::int32_t loggedIn = 0;
-    if (!CallInto(login, [&] { loggedIn = login.ExtDoModal(reinterpret_cast<std::intptr_t>(&loginUser_)); })) {
-        RecoverFromUnsafeFault(login);
+    if (!CallOrRecover(login, [&] { loggedIn = login.ExtDoModal(reinterpret_cast<std::intptr_t>(&loginUser_)); }))
         return false;
-    }
     // A component that threw or faulted logged nobody in, whatever its record holds.
     const bool faulted = login.FaultCount() > 0;
-    if (!CallInto(login, [&] { login.ExtStop(); })) {
-        RecoverFromUnsafeFault(login);
+    if (!CallOrRecover(login, [&] { login.ExtStop(); }))
         return false;
-    }
     if (login.FaultCount() > 0) {
         login.Abandon();
         return false;

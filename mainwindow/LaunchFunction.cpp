@@ -186,17 +186,13 @@ bool CalibManagerDialog::ShowComponent(std::int32_t function, const char* path, 
     if (path == nullptr || path[0] == '\0')
         return false;
     ComponentLibrary component;
-    if (!CallInto(component, [&] { component.Load(path); })) {
-        RecoverFromUnsafeFault(component);
+    if (!CallOrRecover(component, [&] { component.Load(path); }))
         return false;
-    }
     if (!component.IsLoaded())
         return false;
     // A component without ExtShow has nothing to show, and that is no failure.
-    if (!CallInto(component, [&] { component.ExtShow(static_cast<std::intptr_t>(function), rect); })) {
-        RecoverFromUnsafeFault(component);
+    if (!CallOrRecover(component, [&] { component.ExtShow(static_cast<std::intptr_t>(function), rect); }))
         return false;
-    }
     // Recovered in place after a throw or a fault at its entry: the library
     // stays loaded, as its code may still be on the way out of a frame we
     // abandoned.

@@ -167,11 +167,14 @@ private:
     void ApplyToolTitle(std::intptr_t titleSelector);
 
     // Runs one call into `library` (its load included); false when it failed
-    // in a way that left the process unsafe. The caller then runs
-    // RecoverFromUnsafeFault and returns.
+    // in a way that left the process unsafe.
     bool CallInto(ComponentLibrary& library, const std::function<void()>& call);
-    // `beforeHandOver` runs after the bench is safe and the report is written.
-    void RecoverFromUnsafeFault(ComponentLibrary& library, const std::function<void()>& beforeHandOver = {});
+    // CallInto, and on an unsafe failure the recovery: false then, and the
+    // caller returns at once. `beforeHandOver` runs after the bench is safe
+    // and the report is written.
+    bool CallOrRecover(ComponentLibrary& library, const std::function<void()>& call,
+                       const std::function<void()>& beforeHandOver = {});
+    void RecoverFromUnsafeFault(ComponentLibrary& library, const std::function<void()>& beforeHandOver);
     void MakeBenchSafe();
     // False when the data component faulted unsafely (recovered, end flag written).
     bool SaveCalibrationParameters(const std::function<void()>& writeEndFlag);

@@ -68,6 +68,15 @@ bool CalibManagerDialog::CallInto(ComponentLibrary& library, const std::function
     return !library.LastFailure().duringLoad && !ownLoop;
 }
 
+bool CalibManagerDialog::CallOrRecover(ComponentLibrary& library, const std::function<void()>& call,
+                                       const std::function<void()>& beforeHandOver)
+{
+    if (CallInto(library, call))
+        return true;
+    RecoverFromUnsafeFault(library, beforeHandOver);
+    return false;
+}
+
 void CalibManagerDialog::RecoverFromUnsafeFault(ComponentLibrary& library,
                                                 const std::function<void()>& beforeHandOver)
 {

@@ -20,12 +20,7 @@ bool CalibManagerDialog::RunToolFunction(std::int32_t function)
 
     ComponentLibrary& tool = toolComponent_;
     // Each step false when the tool faulted unsafely: nothing more reaches it.
-    auto step = [&](const std::function<void()>& entry) {
-        if (CallInto(tool, entry))
-            return true;
-        RecoverFromUnsafeFault(tool);
-        return false;
-    };
+    auto step = [&](const std::function<void()>& entry) { return CallOrRecover(tool, entry); };
     if (!step([&] { tool.Load(station.toolComponentPath); }))
         return false;
     if (tool.IsLoaded()) {

@@ -55,6 +55,18 @@ protected:
         gShowing.window = window.get();
     }
 
+    // One device message in the manager's caption, or none.
+    void ExpectDeviceBox(const char* text) const
+    {
+        if (text == nullptr) {
+            EXPECT_TRUE(boxes.Requests().empty());
+            return;
+        }
+        ASSERT_EQ(boxes.Requests().size(), 1u);
+        EXPECT_EQ(boxes.Requests()[0].text, std::string(text));
+        EXPECT_EQ(boxes.Requests()[0].caption, "CalibManager");
+    }
+
     std::string ExtShowLine(int function) const
     {
         const ComponentRect r = {window->HostArea()->mapToGlobal(QPoint(0, 0)).x(),
@@ -316,13 +328,7 @@ TEST_P(BenchActionCases, SendOneCommandAndAlwaysClose)
         expected.push_back(c.command);
     expected.push_back("CloseSerial()");
     EXPECT_EQ(CallsSinceStart(), expected);
-    if (c.box == nullptr) {
-        EXPECT_TRUE(boxes.Requests().empty());
-    } else {
-        ASSERT_EQ(boxes.Requests().size(), 1u);
-        EXPECT_EQ(boxes.Requests()[0].text, std::string(c.box));
-        EXPECT_EQ(boxes.Requests()[0].caption, "CalibManager");
-    }
+    ExpectDeviceBox(c.box);
     EXPECT_EQ(window->LogBoxText(), "");
     EXPECT_EQ(window->FunctionLabelText(), std::string("NIMLA--系统标定管理"));
     EXPECT_EQ(window->TitleStrip()->Text(), std::string("标定检测工具"));
@@ -377,13 +383,7 @@ TEST_P(FailureCases, AreReportedAsFailures)
     for (const std::string& call : c.calls)
         expected.push_back(call == "ExtShow" ? ExtShowLine(2) : call);  // 1003: function 2
     EXPECT_EQ(CallsSinceStart(), expected);
-    if (c.box == nullptr) {
-        EXPECT_TRUE(boxes.Requests().empty());
-    } else {
-        ASSERT_EQ(boxes.Requests().size(), 1u);
-        EXPECT_EQ(boxes.Requests()[0].text, std::string(c.box));
-        EXPECT_EQ(boxes.Requests()[0].caption, "CalibManager");
-    }
+    ExpectDeviceBox(c.box);
     EXPECT_EQ(window->StatusLineText(), c.status);
     EXPECT_TRUE(Enabled(c.button));
     EXPECT_FALSE(window->EndedByUnsafeFault()) << "a fault at a device library's entry is recovered in place";
