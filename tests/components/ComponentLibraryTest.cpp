@@ -194,8 +194,9 @@ TEST(ComponentLibrary, AFailedCallIsCountedWithItsEntryAndKind)
         EXPECT_STREQ(lib.LastFailure().entry, "ExtShow");
         EXPECT_FALSE(lib.LastFailure().duringLoad);
         EXPECT_EQ(lib.LastFailure().processorFault, c.processorFault) << c.fixture;
-        if (c.faultsInOneSlot)
+        if (c.faultsInOneSlot) {
             EXPECT_EQ(lib.LastFailure().fault.signal, kNullWriteSignal);
+        }
         // The faulting one faults in slot 10 alone until told otherwise (the
         // throwing one throws from every entry).
         if (c.faultsInOneSlot) {
