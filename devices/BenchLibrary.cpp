@@ -9,7 +9,7 @@ using devices_detail::Release;
 
 bool BenchLibrary::Load(const char* path)
 {
-    return BindOnce(handle_, path,
+    return BindOnce(handle_, loadFaulted_, path,
                     Named(start_, "BENCHStart"),
                     Named(stop_, "BENCHStop"),
                     Named(performFunc_, "BENCHPerformFunc"),

@@ -54,14 +54,16 @@ bool CallGuarded(Call&& call)
 // The Load of every device binding: nothing to do when a library is bound
 // already (the path is then ignored); otherwise open it and resolve the slots
 // in the order given. False only when the library cannot be opened.
+// `loadFaulted` tells a library whose constructors threw or faulted inside the
+// loader: not loaded, and the loader itself may be left half-way.
 template <typename... Entries>
-bool BindOnce(platform::LibraryHandle& handle, const char* path, NamedEntry<Entries>... entries)
+bool BindOnce(platform::LibraryHandle& handle, bool& loadFaulted, const char* path, NamedEntry<Entries>... entries)
 {
     if (handle != nullptr)
         return true;
-    // The library's constructors run inside the load: guarded as its calls are.
     platform::LibraryHandle library = nullptr;
-    if (!CallGuarded([&] { library = platform::OpenLibrary(path); }) || library == nullptr)
+    loadFaulted = !CallGuarded([&] { library = platform::OpenLibrary(path); });
+    if (loadFaulted || library == nullptr)
         return false;
     handle = library;
     ((entries.slot = ResolveEntry<Entries>(library, entries.name)), ...);

@@ -9,7 +9,7 @@ using devices_detail::Release;
 
 bool InverterLibrary::Load(const char* path)
 {
-    return BindOnce(handle_, path,
+    return BindOnce(handle_, loadFaulted_, path,
                     Named(openFreb_, "OpenFreb"),
                     Named(sendFreb_, "SendFreb"),
                     Named(closeFreb_, "CloseFreb"));

@@ -30,6 +30,8 @@ public:
     bool Load(const char* path);
     void Unload();
     bool IsLoaded() const { return handle_ != nullptr; }
+    // The last Load faulted inside the loader (the library's constructors).
+    bool LoadFaulted() const { return loadFaulted_; }
 
     // Nonzero when the inverter port is open.
     std::int32_t OpenFreb(const char* port) const;
@@ -38,6 +40,7 @@ public:
 
 private:
     platform::LibraryHandle handle_ = nullptr;
+    bool loadFaulted_ = false;
     OpenFrebEntry openFreb_ = nullptr;
     SendFrebEntry sendFreb_ = nullptr;
     CloseFrebEntry closeFreb_ = nullptr;

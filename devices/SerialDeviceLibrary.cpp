@@ -9,7 +9,7 @@ using devices_detail::Release;
 
 bool SerialDeviceLibrary::Load(const char* path)
 {
-    return BindOnce(handle_, path,
+    return BindOnce(handle_, loadFaulted_, path,
                     Named(sendcdminfo_, "cdm_Sendcdminfo"),
                     Named(getcdminfo_, "cdm_Getcdminfo"),
                     Named(openSerial_, "OpenSerial"),

@@ -42,6 +42,8 @@ public:
     bool Load(const char* path);
     void Unload();
     bool IsLoaded() const { return handle_ != nullptr; }
+    // The last Load faulted inside the loader (the library's constructors).
+    bool LoadFaulted() const { return loadFaulted_; }
 
     // True when the dynamometer accepted the command; false when the entry is absent.
     bool cdm_Sendcdminfo(std::uint8_t code, std::int32_t first, std::int32_t second) const;
@@ -53,6 +55,7 @@ public:
 
 private:
     platform::LibraryHandle handle_ = nullptr;
+    bool loadFaulted_ = false;
     SendcdminfoEntry sendcdminfo_ = nullptr;
     GetcdminfoEntry getcdminfo_ = nullptr;
     OpenSerialEntry openSerial_ = nullptr;

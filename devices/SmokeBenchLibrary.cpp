@@ -9,7 +9,7 @@ using devices_detail::Release;
 
 bool SmokeBenchLibrary::Load(const char* path)
 {
-    return BindOnce(handle_, path,
+    return BindOnce(handle_, loadFaulted_, path,
                     Named(start_, "DBENCHStart"),
                     Named(stop_, "DBENCHStop"),
                     Named(performFunc_, "DBENCHPerformFunc"),

@@ -29,6 +29,8 @@ public:
     bool Load(const char* path);
     void Unload();
     bool IsLoaded() const { return handle_ != nullptr; }
+    // The last Load faulted inside the loader (the library's constructors).
+    bool LoadFaulted() const { return loadFaulted_; }
 
     std::int32_t DBENCHStart(std::int32_t first, std::int32_t second) const;
     void DBENCHStop() const;
@@ -38,6 +40,7 @@ public:
 
 private:
     platform::LibraryHandle handle_ = nullptr;
+    bool loadFaulted_ = false;
     StartEntry start_ = nullptr;
     StopEntry stop_ = nullptr;
     PerformFuncEntry performFunc_ = nullptr;

@@ -165,7 +165,21 @@ bool CalibManagerDialog::InitWindow()
         SetLibraryPath(paths, kInverterLibraryPathIndex, station.inverterLibPath);
         DeviceLibrarySet& devices = DeviceLibrarySet::Instance();
         devices.SetPaths(paths);
-        if (!devices.LoadAll())
+        const bool anyLoaded = devices.LoadAll();
+        // A device library that faulted inside the loader: no library may be
+        // loaded or freed any more in this process.
+        if (devices.LoadFaultedPath()[0] != '\0') {
+            UnsafeFault fault;
+            fault.libraryPath = devices.LoadFaultedPath();
+            fault.entryPoint = "load";
+            fault.signal = devices.LoadFault().signal;
+            fault.address = devices.LoadFault().address;
+            RecoverFromUnsafeFault(fault, {});
+            closedDuringInit_ = true;
+            setResult(QDialog::Rejected);
+            return false;
+        }
+        if (!anyLoaded)
             ui::ShowMessage(this, "通讯库加载失败失败!", "CalibManager", ui::MessageButtons::Ok,
                             ui::MessageIcon::Exclamation);
     }

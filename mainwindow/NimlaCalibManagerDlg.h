@@ -175,6 +175,7 @@ private:
     bool CallOrRecover(ComponentLibrary& library, const std::function<void()>& call,
                        const std::function<void()>& beforeHandOver = {});
     void RecoverFromUnsafeFault(ComponentLibrary& library, const std::function<void()>& beforeHandOver);
+    void RecoverFromUnsafeFault(const UnsafeFault& fault, const std::function<void()>& beforeHandOver);
     void MakeBenchSafe();
     // False when the data component faulted unsafely (recovered, end flag written).
     bool SaveCalibrationParameters(const std::function<void()>& writeEndFlag);

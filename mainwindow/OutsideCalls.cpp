@@ -89,6 +89,11 @@ void CalibManagerDialog::RecoverFromUnsafeFault(ComponentLibrary& library,
     // Its code may be anywhere between the abandoned frames: neither its
     // release entries nor the loader's clean-up may run on it.
     library.Abandon();
+    RecoverFromUnsafeFault(fault, beforeHandOver);
+}
+
+void CalibManagerDialog::RecoverFromUnsafeFault(const UnsafeFault& fault, const std::function<void()>& beforeHandOver)
+{
     abandoned_ = true;
     toolTimer_.stop();
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
+
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -151,6 +154,28 @@ TEST(DeviceLibrarySet, OpenDynoPortIsTrueOnlyWhenBothEntriesRan)
         set.UnloadAll();
     }
 }
+
+#if !defined(_WIN32)
+// A constructor fault leaves the loader half-way: the check runs in a child.
+TEST(DeviceLibrarySet, AFaultInsideTheLoaderStopsTheLoadingAndIsTold)
+{
+    EXPECT_EXIT(
+        {
+            const std::string serial = DeviceFixturePath("serial_device");
+            const std::string faulting = DeviceFixturePath("inverter_load_fault");
+            DeviceLibrarySet set;
+            set.SetPaths(Paths(serial.c_str(), "", "", faulting.c_str()));
+            const bool any = set.LoadAll();
+            const bool told = any && set.Serial().IsLoaded() && !set.Inverter().IsLoaded() &&
+                              set.Inverter().LoadFaulted() && faulting == set.LoadFaultedPath() &&
+                              set.LoadFault().signal == SIGSEGV;
+            std::_Exit(told ? 7 : 1);
+        },
+        ::testing::ExitedWithCode(7), "");
+    DeviceLibrarySet set;
+    EXPECT_STREQ(set.LoadFaultedPath(), "");
+}
+#endif
 
 // A device library that faults inside a call costs the call, never the manager.
 TEST(DeviceLibrarySet, AFaultInsideADeviceLibraryIsAFailedCall)

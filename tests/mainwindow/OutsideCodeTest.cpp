@@ -310,6 +310,30 @@ TEST_F(OutsideCodeTest, AFaultInsideTheLoaderTakesTheUnsafePath)
               (std::vector<std::string>{"CloseFreb()", "CloseSerial()"}));
 }
 
+TEST_F(OutsideCodeTest, ADeviceLibraryFaultingInsideTheLoaderEndsTheStart)
+{
+    station["inverterLibPath"] = NIMLA_FIXTURE_INVERTER_LOAD_FAULT;
+    NoteAndEndInHook();
+    ShareStationWithDeathTestChild();
+    EXPECT_EXIT(
+        {
+            Start();
+            std::_Exit(1);
+        },
+        ::testing::ExitedWithCode(42), "");
+    const std::vector<std::string> hook = HookLines();
+    ASSERT_EQ(hook.size(), 7u);
+    EXPECT_EQ(hook[0], NIMLA_FIXTURE_INVERTER_LOAD_FAULT);
+    EXPECT_EQ(hook[1], "load");
+    EXPECT_EQ(hook[2], std::to_string(SIGSEGV));
+    EXPECT_EQ(hook[3], "0");
+    EXPECT_EQ(hook[4], "login-op");
+    // The port of the serial library, loaded before it, is closed.
+    const std::vector<std::string> calls = Calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), "CloseSerial()");
+}
+
 TEST_F(OutsideCodeTest, WithoutAHookTheWindowEndsItsRun)
 {
     setenv("NIMLA_DIALOG_MODE", "fault", 1);
