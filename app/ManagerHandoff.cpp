@@ -65,15 +65,6 @@ std::string FileName(const std::string& path)
 
 }  // namespace
 
-void TerminateLoginTexts(LoginUserRecord& login)
-{
-    login.operatorName[sizeof login.operatorName - 1] = '\0';
-    login.secondText[sizeof login.secondText - 1] = '\0';
-    login.operatorTag[sizeof login.operatorTag - 1] = '\0';
-    login.fourthText[sizeof login.fourthText - 1] = '\0';
-    login.fifthText[sizeof login.fifthText - 1] = '\0';
-}
-
 std::string EncodeServingMark()
 {
     return std::string(kServingTag, 4);

@@ -52,8 +52,4 @@ bool DecodeHandoff(const std::string& bytes, RecoveryHandoff* out);
 // The operator's notice after an unsafe fault, naming the library file.
 std::string UnsafeFaultNotice(const UnsafeFault& fault);
 
-// The login record's texts cut at their last byte: a record that crossed a
-// pipe is read like one a component filled.
-void TerminateLoginTexts(LoginUserRecord& login);
-
 }  // namespace nimla

@@ -6,8 +6,9 @@
 // The one guard around every call into a component: whatever the component
 // throws is caught here, and a processor fault inside it (bad access, illegal
 // instruction, division by zero, bus error) comes back through the platform's
-// fault guard. Either way the caller gets `fault()` and the host goes on; the
-// component's library stays loaded.
+// fault guard. Either way the caller gets `fault(processorFault)` (true for a
+// processor fault, false for a throw) and the host goes on; the component's
+// library stays loaded.
 //
 // Nothing with a destructor lives between the guard and the component call: a
 // fault leaves those frames without unwinding them.
@@ -19,17 +20,20 @@ typename Result::Value GuardedComponentCall(Entry entry, Fault fault, Args... ar
 {
     using Raw = typename Result::Raw;
     if constexpr (std::is_void_v<Raw>) {
-        platform::RunGuarded([&] {
+        bool returned = false;
+        const bool unfaulted = platform::RunGuarded([&] {
             try {
                 entry(args...);
+                returned = true;
             } catch (...) {
             }
         });
-        (void)fault;
+        if (!returned)
+            fault(!unfaulted);
     } else {
         Raw raw{};
         bool returned = false;
-        platform::RunGuarded([&] {
+        const bool unfaulted = platform::RunGuarded([&] {
             try {
                 raw = entry(args...);
                 returned = true;
@@ -37,7 +41,7 @@ typename Result::Value GuardedComponentCall(Entry entry, Fault fault, Args... ar
             }
         });
         if (!returned)
-            return fault();
+            return fault(!unfaulted);
         return Result::Convert(raw);
     }
 }

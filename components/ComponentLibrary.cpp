@@ -23,7 +23,23 @@ bool ComponentLibrary::Load(const char* path)
         return false;
     }
     platform::CopyFixedText(fileName_, path);
-    library_ = platform::OpenLibrary(fileName_);
+    // The library's constructors run inside the loader: a fault there comes
+    // back here, with the loader left half-way through its work.
+    platform::LibraryHandle library = nullptr;
+    bool threw = false;
+    const bool unfaulted = platform::RunGuarded([&] {
+        try {
+            library = platform::OpenLibrary(fileName_);
+        } catch (...) {
+            threw = true;
+        }
+    });
+    if (!unfaulted || threw) {
+        NoteFailure("load", !unfaulted);
+        lastFailure_.duringLoad = true;
+        return false;
+    }
+    library_ = library;
     if (library_ == nullptr)
         return false;
     for (int k = 0; k < kComponentSlotCount; ++k) {
@@ -46,6 +62,23 @@ void ComponentLibrary::Unload()
     platform::CloseLibrary(library);
 }
 
+void ComponentLibrary::Abandon()
+{
+    for (void*& slot : slots_)
+        slot = nullptr;
+    library_ = nullptr;
+}
+
+void ComponentLibrary::NoteFailure(const char* entry, bool processorFault)
+{
+    ++faultCount_;
+    lastFailure_ = ComponentFailure{};
+    lastFailure_.entry = entry;
+    lastFailure_.processorFault = processorFault;
+    if (processorFault)
+        lastFailure_.fault = platform::LastFault();
+}
+
 #define NIMLA_DEFINE_SLOT_OPERATION(slot, op, name, occ, Result, absent, fault, params)     \
     ComponentLibrary::Result::Value ComponentLibrary::op(NIMLA_SLOT_PARAMS params)          \
     {                                                                                       \
@@ -53,7 +86,12 @@ void ComponentLibrary::Unload()
         const auto entry = reinterpret_cast<Entry>(slots_[(slot) - 1]);                     \
         if (entry == nullptr)                                                               \
             return absent;                                                                  \
-        return GuardedComponentCall<Result>(entry, [] { return fault; } NIMLA_SLOT_ARGS params); \
+        return GuardedComponentCall<Result>(                                                \
+            entry,                                                                          \
+            [this](bool processorFault) {                                                   \
+                NoteFailure(#name, processorFault);                                         \
+                return fault;                                                               \
+            } NIMLA_SLOT_ARGS params);                                                      \
     }
 NIMLA_COMPONENT_SLOTS(NIMLA_DEFINE_SLOT_OPERATION)
 #undef NIMLA_DEFINE_SLOT_OPERATION

@@ -3,6 +3,7 @@
 
 #include "components/ComponentRect.h"
 #include "components/ComponentSlots.h"
+#include "platform/FaultGuard.h"
 #include "platform/DynamicLibrary.h"
 
 // Binding of one component library (.cal): its file name, its handle and the
@@ -14,6 +15,12 @@
 //   const char* GetFileName() const   path of the last Load that found nothing
 //                                 bound ("" after construction)
 //   void Unload()                 frees the library; every slot absent again
+//   void Abandon()                forgets the library without freeing it or
+//                                 calling into it again: for a library whose
+//                                 code was left half-way by a fault
+//   int FaultCount() const        how many calls or loads of this binding
+//                                 failed by a throw or a processor fault
+//   const ComponentFailure& LastFailure() const   the latest of those
 //   one guarded operation per slot, named after its export (recurring names:
 //   <export>_<slot>, e.g. ExtInit_47), taking the slot's parameters:
 //     absent slot -> the slot's absent value, nothing called
@@ -23,6 +30,14 @@
 // Destruction frees the bound library. Not copyable. User-interface thread only.
 
 namespace nimla {
+
+// How a call or a load into a component failed.
+struct ComponentFailure {
+    const char* entry = "";          // the export name, or "load"
+    bool duringLoad = false;         // the loader was inside the library (its constructors)
+    bool processorFault = false;     // false: the component threw
+    platform::FaultInfo fault;       // for a processor fault
+};
 
 class ComponentLibrary {
 public:
@@ -37,8 +52,13 @@ public:
     bool IsLoaded() const { return library_ != nullptr; }
     const char* GetFileName() const { return fileName_; }
     void Unload();
+    void Abandon();
+    int FaultCount() const { return faultCount_; }
+    const ComponentFailure& LastFailure() const { return lastFailure_; }
 
 private:
+    void NoteFailure(const char* entry, bool processorFault);
+
     using i = component_abi::i;
     using h = component_abi::h;
     using c = component_abi::c;
@@ -58,6 +78,8 @@ private:
     char fileName_[kFileNameSize] = {};
     platform::LibraryHandle library_ = nullptr;
     void* slots_[kComponentSlotCount] = {};
+    int faultCount_ = 0;
+    ComponentFailure lastFailure_;
 };
 
 }  // namespace nimla

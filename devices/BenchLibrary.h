@@ -3,7 +3,8 @@
 //
 // What a caller gets: Load / Unload / IsLoaded as for SerialDeviceLibrary, and
 // one forwarding operation per entry point, each looking only at its own slot:
-// with its entry absent an operation gives 0 or does nothing. The system calls
+// with its entry absent, or throwing or faulting inside the library, an
+// operation gives 0 or does nothing. The system calls
 // BENCHStartStr (nonzero: the bench started) and BENCHStop; BENCHStart and
 // BENCHPerformFunc are bound but the system never calls them.
 
@@ -37,6 +38,8 @@ public:
     bool Load(const char* path);
     void Unload();
     bool IsLoaded() const { return handle_ != nullptr; }
+    // The last Load faulted inside the loader (the library's constructors).
+    bool LoadFaulted() const { return loadFaulted_; }
 
     std::int32_t BENCHStart(std::int32_t first, std::int32_t second, std::int32_t third) const;
     void BENCHStop() const;
@@ -46,6 +49,7 @@ public:
 
 private:
     platform::LibraryHandle handle_ = nullptr;
+    bool loadFaulted_ = false;
     StartEntry start_ = nullptr;
     StopEntry stop_ = nullptr;
     PerformFuncEntry performFunc_ = nullptr;

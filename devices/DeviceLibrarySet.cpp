@@ -35,14 +35,20 @@ void DeviceLibrarySet::SetPaths(const LibraryPathsRecord& record)
 bool DeviceLibrarySet::LoadAll()
 {
     bool any = false;
-    if (serialPath_[0] != '\0' && serial_.Load(serialPath_))
-        any = true;
-    if (benchPath_[0] != '\0' && bench_.Load(benchPath_))
-        any = true;
-    if (smokeBenchPath_[0] != '\0' && smokeBench_.Load(smokeBenchPath_))
-        any = true;
-    if (inverterPath_[0] != '\0' && inverter_.Load(inverterPath_))
-        any = true;
+    auto load = [&](auto& binding, const char* path) {
+        if (loadFaultedPath_[0] != '\0' || path[0] == '\0')
+            return;
+        if (binding.Load(path))
+            any = true;
+        else if (binding.LoadFaulted()) {
+            loadFaultedPath_ = path;
+            loadFault_ = platform::LastFault();
+        }
+    };
+    load(serial_, serialPath_);
+    load(bench_, benchPath_);
+    load(smokeBench_, smokeBenchPath_);
+    load(inverter_, inverterPath_);
     return any;
 }
 
@@ -76,11 +82,10 @@ bool DeviceLibrarySet::CloseDevice(DeviceKind kind)
 bool DeviceLibrarySet::OpenDynoPort(const char* port, std::int32_t baud, std::int32_t dataBits,
                                     std::int32_t stopBits, const char* parity)
 {
-    if (!serial_.IsLoaded())
-        return false;
-    serial_.SetSerial(port, baud, dataBits, stopBits, parity);
-    serial_.OpenSerial();
-    return true;
+    // Without either entry, or when either fails inside the library, no port
+    // was opened: a launch that went on would drive a dynamometer it cannot reach.
+    return serial_.IsLoaded() && serial_.SetSerial(port, baud, dataBits, stopBits, parity) &&
+           serial_.OpenSerial();
 }
 
 bool DeviceLibrarySet::SendDynoCommand(std::uint8_t code, std::int32_t first, std::int32_t second)

@@ -8,11 +8,16 @@
 //   in its 250 bytes holds a path too long to be stored; rather than keep a cut
 //   path that names another file, that library is taken as having no path.
 // - LoadAll(): loads each library whose path is not empty; true when at least
-//   one of them loaded. UnloadAll(): unloads every loaded binding.
+//   one of them loaded. A library whose constructors fault inside the loader
+//   stops the loading there (the loader may be left half-way, and a next
+//   load could hang): LoadFaultedPath() names it, LoadFault() tells the fault.
+//   UnloadAll(): unloads every loaded binding.
 // - CloseDevice(kind): closes or stops that device through its binding (nothing
 //   when the entry or library is absent, nothing for an unknown kind); always true.
-// - OpenDynoPort: false when the serial library is not loaded; otherwise
-//   SetSerial then OpenSerial, results not examined, true.
+// - OpenDynoPort: SetSerial then OpenSerial; false when the serial library is
+//   not loaded, either entry is absent, or either throws or faults inside it.
+// - Every call into a device library runs behind the fault guard: a throw or a
+//   fault inside it is a failed call (a port not opened, a refused command).
 // - SendDynoCommand: cdm_Sendcdminfo's truth value; false when absent.
 // - OpenInverter / StartBench / StartSmokeBench: true when the library is
 //   loaded and its open/start entry returned nonzero.
@@ -28,6 +33,7 @@
 #include "devices/LibraryPathsRecord.h"
 #include "devices/SerialDeviceLibrary.h"
 #include "devices/SmokeBenchLibrary.h"
+#include "platform/FaultGuard.h"
 
 namespace nimla {
 
@@ -59,6 +65,9 @@ public:
     bool StartBench(const char* first, const char* second, const char* third);
     bool StartSmokeBench(const char* first, const char* second);
 
+    const char* LoadFaultedPath() const { return loadFaultedPath_; }  // "" when none
+    platform::FaultInfo LoadFault() const { return loadFault_; }
+
     // The stored path of a device library ("" for an unknown kind).
     const char* LibraryPath(DeviceKind kind) const;
 
@@ -76,6 +85,8 @@ private:
     BenchLibrary bench_;
     SmokeBenchLibrary smokeBench_;
     InverterLibrary inverter_;
+    const char* loadFaultedPath_ = "";
+    platform::FaultInfo loadFault_;
 };
 
 }  // namespace nimla

@@ -4,6 +4,7 @@
 // does not export gives an empty slot, never a load failure.
 
 #include "platform/DynamicLibrary.h"
+#include "platform/FaultGuard.h"
 
 #if defined(_WIN32)
 #define NIMLA_DEVICE_CALL __cdecl
@@ -43,16 +44,37 @@ NamedEntry<Entry> Named(Entry& slot, const char* name)
     return {slot, name};
 }
 
+// Every call into a device library runs behind the fault guard: a throw or a
+// processor fault inside it is a failed call (false), and the manager goes on
+// as for a port that does not open or a refused command. Nothing with a
+// destructor may live inside `call`: a fault leaves it without unwinding.
+template <typename Call>
+bool CallGuarded(Call&& call)
+{
+    bool returned = false;
+    platform::RunGuarded([&] {
+        try {
+            call();
+            returned = true;
+        } catch (...) {
+        }
+    });
+    return returned;
+}
+
 // The Load of every device binding: nothing to do when a library is bound
 // already (the path is then ignored); otherwise open it and resolve the slots
 // in the order given. False only when the library cannot be opened.
+// `loadFaulted` tells a library whose constructors threw or faulted inside the
+// loader: not loaded, and the loader itself may be left half-way.
 template <typename... Entries>
-bool BindOnce(platform::LibraryHandle& handle, const char* path, NamedEntry<Entries>... entries)
+bool BindOnce(platform::LibraryHandle& handle, bool& loadFaulted, const char* path, NamedEntry<Entries>... entries)
 {
     if (handle != nullptr)
         return true;
-    platform::LibraryHandle library = platform::OpenLibrary(path);
-    if (library == nullptr)
+    platform::LibraryHandle library = nullptr;
+    loadFaulted = !CallGuarded([&] { library = platform::OpenLibrary(path); });
+    if (loadFaulted || library == nullptr)
         return false;
     handle = library;
     ((entries.slot = ResolveEntry<Entries>(library, entries.name)), ...);

@@ -3,12 +3,13 @@
 namespace nimla {
 
 using devices_detail::BindOnce;
+using devices_detail::CallGuarded;
 using devices_detail::Named;
 using devices_detail::Release;
 
 bool InverterLibrary::Load(const char* path)
 {
-    return BindOnce(handle_, path,
+    return BindOnce(handle_, loadFaulted_, path,
                     Named(openFreb_, kEntryNames[0].name),
                     Named(sendFreb_, kEntryNames[1].name),
                     Named(closeFreb_, kEntryNames[2].name));
@@ -21,18 +22,26 @@ void InverterLibrary::Unload()
 
 std::int32_t InverterLibrary::OpenFreb(const char* port) const
 {
-    return openFreb_ != nullptr ? openFreb_(port) : 0;
+    std::int32_t result = 0;
+    // A fault inside the library: the port is not open.
+    if (openFreb_ != nullptr && !CallGuarded([&] { result = openFreb_(port); }))
+        return 0;
+    return result;
 }
 
 std::int32_t InverterLibrary::SendFreb(float rate) const
 {
-    return sendFreb_ != nullptr ? sendFreb_(rate) : 0;
+    std::int32_t result = 0;
+    // A fault inside the library: the rate was not taken, a refusal.
+    if (sendFreb_ != nullptr && !CallGuarded([&] { result = sendFreb_(rate); }))
+        return kInverterRateFaulted;
+    return result;
 }
 
 void InverterLibrary::CloseFreb() const
 {
     if (closeFreb_ != nullptr)
-        closeFreb_();
+        CallGuarded([&] { closeFreb_(); });
 }
 
 }  // namespace nimla

@@ -6,7 +6,8 @@
 // one forwarding operation per entry point, each looking only at its own slot.
 // With its entry absent OpenFreb and SendFreb give 0 and CloseFreb does nothing.
 // SendFreb's result is passed on unchanged: nonzero means the rate was refused,
-// so an absent entry (0) never reads as a refusal.
+// so an absent entry (0) never reads as a refusal. A call that throws or faults
+// inside the library fails: OpenFreb 0, SendFreb kInverterRateFaulted.
 
 #include <array>
 #include <cstdint>
@@ -14,6 +15,8 @@
 #include "devices/EntryPoint.h"
 
 namespace nimla {
+
+inline constexpr std::int32_t kInverterRateFaulted = -1;
 
 class InverterLibrary {
 public:
@@ -35,6 +38,8 @@ public:
     bool Load(const char* path);
     void Unload();
     bool IsLoaded() const { return handle_ != nullptr; }
+    // The last Load faulted inside the loader (the library's constructors).
+    bool LoadFaulted() const { return loadFaulted_; }
 
     // Nonzero when the inverter port is open.
     std::int32_t OpenFreb(const char* port) const;
@@ -43,6 +48,7 @@ public:
 
 private:
     platform::LibraryHandle handle_ = nullptr;
+    bool loadFaulted_ = false;
     OpenFrebEntry openFreb_ = nullptr;
     SendFrebEntry sendFreb_ = nullptr;
     CloseFrebEntry closeFreb_ = nullptr;

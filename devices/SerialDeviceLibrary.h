@@ -6,8 +6,10 @@
 // the path is then not looked at), Unload(), IsLoaded(), and one forwarding
 // operation per entry point. Each forwarding operation looks only at its own
 // slot: an entry the library does not export makes the truth-valued ones
-// report false and the others do nothing. Results of SetSerial, OpenSerial and
-// CloseSerial are not examined by the system, so they are not passed on.
+// report false and the others do nothing. SetSerial, OpenSerial and CloseSerial
+// return nothing of their own: SetSerial and OpenSerial are true when the entry
+// exists and returned. A call that throws or faults inside the library is a
+// failed call (false, or nothing done).
 //
 // Destroying the binding unloads nothing: unloading is explicit (Unload), done
 // at exit by the program-wide DeviceLibrarySet.
@@ -50,17 +52,20 @@ public:
     bool Load(const char* path);
     void Unload();
     bool IsLoaded() const { return handle_ != nullptr; }
+    // The last Load faulted inside the loader (the library's constructors).
+    bool LoadFaulted() const { return loadFaulted_; }
 
     // True when the dynamometer accepted the command; false when the entry is absent.
     bool cdm_Sendcdminfo(std::uint8_t code, std::int32_t first, std::int32_t second) const;
     bool cdm_Getcdminfo(std::int32_t first, std::int32_t second, std::int32_t third) const;
-    void OpenSerial() const;
+    bool OpenSerial() const;
     void CloseSerial() const;
-    void SetSerial(const char* port, std::int32_t baud, std::int32_t dataBits, std::int32_t stopBits,
+    bool SetSerial(const char* port, std::int32_t baud, std::int32_t dataBits, std::int32_t stopBits,
                    const char* parity) const;
 
 private:
     platform::LibraryHandle handle_ = nullptr;
+    bool loadFaulted_ = false;
     SendcdminfoEntry sendcdminfo_ = nullptr;
     GetcdminfoEntry getcdminfo_ = nullptr;
     OpenSerialEntry openSerial_ = nullptr;

@@ -3,12 +3,13 @@
 namespace nimla {
 
 using devices_detail::BindOnce;
+using devices_detail::CallGuarded;
 using devices_detail::Named;
 using devices_detail::Release;
 
 bool SmokeBenchLibrary::Load(const char* path)
 {
-    return BindOnce(handle_, path,
+    return BindOnce(handle_, loadFaulted_, path,
                     Named(start_, kEntryNames[0].name),
                     Named(stop_, kEntryNames[1].name),
                     Named(performFunc_, kEntryNames[2].name),
@@ -22,24 +23,33 @@ void SmokeBenchLibrary::Unload()
 
 std::int32_t SmokeBenchLibrary::DBENCHStart(std::int32_t first, std::int32_t second) const
 {
-    return start_ != nullptr ? start_(first, second) : 0;
+    std::int32_t result = 0;
+    if (start_ != nullptr && !CallGuarded([&] { result = start_(first, second); }))
+        return 0;  // a fault inside the library: as if absent
+    return result;
 }
 
 void SmokeBenchLibrary::DBENCHStop() const
 {
     if (stop_ != nullptr)
-        stop_();
+        CallGuarded([&] { stop_(); });
 }
 
 std::int32_t SmokeBenchLibrary::DBENCHPerformFunc(std::int32_t first, std::int32_t second, std::int32_t third,
                                                   std::int32_t fourth) const
 {
-    return performFunc_ != nullptr ? performFunc_(first, second, third, fourth) : 0;
+    std::int32_t result = 0;
+    if (performFunc_ != nullptr && !CallGuarded([&] { result = performFunc_(first, second, third, fourth); }))
+        return 0;  // a fault inside the library: as if absent
+    return result;
 }
 
 std::int32_t SmokeBenchLibrary::DBENCHStartStr(const char* first, const char* second) const
 {
-    return startStr_ != nullptr ? startStr_(first, second) : 0;
+    std::int32_t result = 0;
+    if (startStr_ != nullptr && !CallGuarded([&] { result = startStr_(first, second); }))
+        return 0;  // a fault inside the library: as if absent
+    return result;
 }
 
 }  // namespace nimla

@@ -60,6 +60,9 @@ void CalibManagerDialog::RunBenchAction(const BenchAction& action)
 
 void CalibManagerDialog::InitialiseSystem()
 {
+    OutsideCall call(*this);
+    if (!call.Entered())
+        return;
     if (ui::ShowMessage(this, "1.删除损耗数据\n\r", "初始化系统", ui::MessageButtons::OkCancel,
                         ui::MessageIcon::None) != ui::MessageAnswer::Ok)
         return;

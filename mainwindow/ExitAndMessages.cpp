@@ -3,14 +3,13 @@
 // are released.
 #include <QLabel>
 
+#include <functional>
 #include <string>
 
 #include "devices/DeviceLibrarySet.h"
 #include "mainwindow/FunctionAvailability.h"
 #include "mainwindow/NimlaCalibManagerDlg.h"
 #include "mainwindow/SysEnvRecord.h"
-#include "platform/DynamicLibrary.h"
-#include "platform/FaultGuard.h"
 #include "platform/FixedText.h"
 #include "platform/Files.h"
 #include "platform/Profile.h"
@@ -19,54 +18,56 @@
 
 namespace nimla {
 
-namespace {
-
-using ExtParamSaveEntry = std::int32_t (*)(std::intptr_t);
-
-// The calibration data component saves its parameters, given the operator
-// tag in a writable 500-byte buffer. A throw or a processor fault inside it
-// must not cost the line its end flag: the call runs behind the fault guard,
-// and a library that faulted is left loaded, as its state is unknown.
-void SaveCalibrationParameters(const char* componentDir, const char* operatorTag)
+bool CalibManagerDialog::SaveCalibrationParameters(const std::function<void()>& writeEndFlag)
 {
+    // The calibration data component saves its parameters, given the operator
+    // tag in a writable 500-byte buffer. A throw or a processor fault inside it
+    // must not cost the line its end flag; a library that faulted is left
+    // loaded, as its state is unknown.
+    const SysEnvRecord& station = ProgramSysEnvRecord();
     char buffer[500];
-    if (componentDir[0] == '\0' || !platform::JoinPath(buffer, sizeof buffer, componentDir, "Marrowin.cal"))
-        return;
+    if (station.componentDir[0] == '\0' ||
+        !platform::JoinPath(buffer, sizeof buffer, station.componentDir, "Marrowin.cal"))
+        return true;
     if (!PathExists(buffer))
-        return;
-    platform::LibraryHandle library = platform::OpenLibrary(buffer);
-    if (library == nullptr)
-        return;
-    auto save = reinterpret_cast<ExtParamSaveEntry>(platform::FindSymbol(library, "ExtParamSave"));
-    platform::CopyFixedText(buffer, sizeof buffer, operatorTag);
-    bool completed = true;
-    if (save != nullptr) {
-        bool threw = false;
-        const bool returned = platform::RunGuarded([&] {
-            try {
-                save(reinterpret_cast<std::intptr_t>(buffer));
-            } catch (...) {
-                threw = true;
-            }
-        });
-        completed = returned && !threw;
-    }
-    if (completed)
-        platform::CloseLibrary(library);
+        return true;
+    ComponentLibrary data;
+    // The exit was confirmed: after an unsafe fault the line gets its end
+    // flag all the same, before the application object is told.
+    if (!CallOrRecover(data, [&] { data.Load(buffer); }, writeEndFlag))
+        return false;
+    if (!data.IsLoaded())
+        return true;
+    platform::CopyFixedText(buffer, sizeof buffer, loginUser_.operatorTag);
+    if (!CallOrRecover(data, [&] { data.ExtParamSave(reinterpret_cast<std::intptr_t>(buffer)); }, writeEndFlag))
+        return false;
+    if (data.FaultCount() > 0)
+        data.Abandon();
+    return true;
 }
-
-}  // namespace
 
 void CalibManagerDialog::RequestExit()
 {
+    OutsideCall call(*this);
+    if (!call.Entered())
+        return;
     if (ui::ShowMessage(this, "确定要退出标定操作 , 确定(退出),取消", "CalibManager", ui::MessageButtons::OkCancel,
                         ui::MessageIcon::Question) != ui::MessageAnswer::Ok)
         return;
-    const SysEnvRecord& station = ProgramSysEnvRecord();
-    SaveCalibrationParameters(station.componentDir, loginUser_.operatorTag);
+    // Also what an unsafe fault of the data component leaves done: the exit
+    // stays confirmed.
+    bool endFlagWritten = true;
+    auto writeEndFlag = [this, &endFlagWritten] {
+        ended_ = true;
+        if (endFlagPath_[0] != '\0')
+            endFlagWritten = platform::StoreProfileString("CalibEnd", "EndFlag", "1", endFlagPath_);
+    };
+    if (!SaveCalibrationParameters(writeEndFlag))
+        return;
+    writeEndFlag();
     // The line's main program waits for this flag: a flag that could not be
     // written is said, naming the file, before the window goes.
-    if (endFlagPath_[0] != '\0' && !platform::StoreProfileString("CalibEnd", "EndFlag", "1", endFlagPath_)) {
+    if (!endFlagWritten) {
         const std::string text = std::string("标定结束标志文件无法写入:\n") + endFlagPath_;
         ui::ShowMessage(this, text.c_str(), "CalibManager", ui::MessageButtons::Ok, ui::MessageIcon::Exclamation);
     }

@@ -4,8 +4,9 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
-#include <QScreen>
 #include <QPalette>
+#include <QScreen>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -65,6 +66,9 @@ void SetLibraryPath(LibraryPathsRecord& record, std::size_t index, const char* p
 
 bool CalibManagerDialog::InitWindow()
 {
+    OutsideCall call(*this);
+    if (!call.Entered())
+        return false;
     SysEnvLibrary& sysEnv = SysEnvLibrary::Instance();
     SysEnvRecord& station = ProgramSysEnvRecord();
 
@@ -121,9 +125,21 @@ bool CalibManagerDialog::InitWindow()
     // 7.
     SetupFunctionButtons(placedStart_);
 
-    // 8. Login and rights check on a plain start.
+    // 8. Login and rights check on a plain start. A manager started again
+    // after an unsafe fault is handed the operator who was logged in.
     if (!placedStart_) {
-        if (!Login()) {
+        bool loggedIn = true;
+        if (handoff_.keepLogin)
+            loginUser_ = handoff_.login;
+        else
+            loggedIn = Login();
+        TerminateLoginTexts(loginUser_);
+        if (abandoned_) {
+            closedDuringInit_ = true;
+            setResult(QDialog::Rejected);
+            return false;
+        }
+        if (!loggedIn) {
             ReleaseLibraries();
             closedDuringInit_ = true;
             setResult(QDialog::Rejected);
@@ -157,7 +173,21 @@ bool CalibManagerDialog::InitWindow()
         SetLibraryPath(paths, kInverterLibraryPathIndex, station.inverterLibPath);
         DeviceLibrarySet& devices = DeviceLibrarySet::Instance();
         devices.SetPaths(paths);
-        if (!devices.LoadAll())
+        const bool anyLoaded = devices.LoadAll();
+        // A device library that faulted inside the loader: no library may be
+        // loaded or freed any more in this process.
+        if (devices.LoadFaultedPath()[0] != '\0') {
+            UnsafeFault fault;
+            fault.libraryPath = devices.LoadFaultedPath();
+            fault.entryPoint = "load";
+            fault.signal = devices.LoadFault().signal;
+            fault.address = devices.LoadFault().address;
+            RecoverFromUnsafeFault(fault, {});
+            closedDuringInit_ = true;
+            setResult(QDialog::Rejected);
+            return false;
+        }
+        if (!anyLoaded)
             ui::ShowMessage(this, "通讯库加载失败失败!", "CalibManager", ui::MessageButtons::Ok,
                             ui::MessageIcon::Exclamation);
     }
@@ -241,6 +271,14 @@ bool CalibManagerDialog::InitWindow()
     initialised_ = true;
     if (recoveryHooks_.onInitialised)
         recoveryHooks_.onInitialised();
+    // Told once, over the window once it shows, in a box that holds nothing
+    // up: the line goes on reaching the window while the operator reads it.
+    if (!handoff_.notice.empty()) {
+        QTimer::singleShot(0, this, [this, notice = std::move(handoff_.notice)] {
+            ui::ShowNotice(this, notice.c_str(), "CalibManager", ui::MessageIcon::Exclamation);
+        });
+        handoff_.notice.clear();
+    }
     return true;
 }
 
@@ -248,19 +286,27 @@ bool CalibManagerDialog::Login()
 {
     const SysEnvRecord& station = ProgramSysEnvRecord();
     ComponentLibrary login;
-    login.Load(station.loginComponentPath);
+    if (!CallOrRecover(login, [&] { login.Load(station.loginComponentPath); }))
+        return false;
     if (!login.IsLoaded()) {
         char text[700];
         std::snprintf(text, sizeof text, "密码框组件不存在:%s", station.loginComponentPath);
         ui::ShowMessage(this, text, "数据库校验工具", ui::MessageButtons::Ok, ui::MessageIcon::Exclamation);
         return false;
     }
-    // Guard results count as nonzero: the rights check then decides on what
-    // the record holds.
-    const std::int32_t loggedIn = login.ExtDoModal(reinterpret_cast<std::intptr_t>(&loginUser_));
-    login.ExtStop();
+    std::int32_t loggedIn = 0;
+    if (!CallOrRecover(login, [&] { loggedIn = login.ExtDoModal(reinterpret_cast<std::intptr_t>(&loginUser_)); }))
+        return false;
+    // A component that threw or faulted logged nobody in, whatever its record holds.
+    const bool faulted = login.FaultCount() > 0;
+    if (!CallOrRecover(login, [&] { login.ExtStop(); }))
+        return false;
+    if (login.FaultCount() > 0) {
+        login.Abandon();
+        return false;
+    }
     login.Unload();
-    return loggedIn != 0;
+    return !faulted && loggedIn != 0;
 }
 
 void CalibManagerDialog::ReleaseLibraries()

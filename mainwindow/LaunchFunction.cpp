@@ -8,8 +8,6 @@
 #include "mainwindow/ManagerVersion.h"
 #include "mainwindow/NimlaCalibManagerDlg.h"
 #include "mainwindow/SysEnvRecord.h"
-#include "platform/DynamicLibrary.h"
-#include "platform/FaultGuard.h"
 #include "sysenv/SysEnvLibrary.h"
 #include "ui/LiveText.h"
 #include "ui/MessageBoxes.h"
@@ -33,8 +31,6 @@ void AppendFormatted(std::string& log, const char* format, const char* value)
     log += piece;
 }
 
-using ExtShowEntry = std::int32_t (*)(std::intptr_t, ComponentRect);
-
 // Marks the window busy for the whole of one launch.
 class LaunchScope {
 public:
@@ -51,7 +47,8 @@ private:
 
 void CalibManagerDialog::LaunchFunction(std::int32_t function)
 {
-    if (launching_)
+    OutsideCall call(*this);
+    if (!call.Entered())
         return;
     LaunchScope scope(launching_);
 
@@ -80,7 +77,8 @@ void CalibManagerDialog::LaunchFunction(std::int32_t function)
         char version[kVersionBufferSize] = {};
         const std::int32_t found = SysEnvLibrary::Instance().GetVers(path, version);
         version[kVersionBufferSize - 1] = '\0';
-        if (found != 0) {
+        // The missing-entry result is no version found, not a version.
+        if (found != 0 && found != SysEnvLibrary::kMissingEntry) {
             std::string status = "DevVer:";
             status += version;
             status += " ManVer:";
@@ -91,7 +89,12 @@ void CalibManagerDialog::LaunchFunction(std::int32_t function)
         }
     }
 
-    if (!ShowComponent(function, path, host))
+    const bool shown = ShowComponent(function, path, host);
+    // After an unsafe fault the bench is safe and the window is ending:
+    // nothing more is shown, released or called.
+    if (abandoned_)
+        return;
+    if (!shown)
         ui::ShowMessage(this, entry->failureText, "", ui::MessageButtons::Ok, ui::MessageIcon::Exclamation);
 
     SetFunctionButtons(-1, true);
@@ -120,6 +123,7 @@ bool CalibManagerDialog::PrepareDevices(const LaunchEntry& entry, SerialSettings
             DeviceFailure(this, "开测功机串口失败!");
             return false;
         }
+        openedGroup_ = entry.group;
         if (entry.portLog)
             AppendFormatted(portLog, "CgPort:%s ", settings.port);
         ParseSerialSettings(settings, station.inverterPortSettings);
@@ -137,12 +141,14 @@ bool CalibManagerDialog::PrepareDevices(const LaunchEntry& entry, SerialSettings
             DeviceFailure(this, "开流量废气串口失败!");
             return false;
         }
+        openedGroup_ = entry.group;
         return true;
     case DeviceGroup::SmokeBench:
         if (!devices.StartSmokeBench(station.smokeMeterPortSettings, "COM-1,9600,8,1,NONE")) {
             DeviceFailure(this, "开烟度计串口失败!");
             return false;
         }
+        openedGroup_ = entry.group;
         return true;
     case DeviceGroup::None:
         return true;
@@ -153,6 +159,7 @@ bool CalibManagerDialog::PrepareDevices(const LaunchEntry& entry, SerialSettings
 void CalibManagerDialog::ReleaseDevices(const LaunchEntry& entry)
 {
     DeviceLibrarySet& devices = DeviceLibrarySet::Instance();
+    openedGroup_ = DeviceGroup::None;
     switch (entry.group) {
     case DeviceGroup::Dyno:
         devices.CloseDevice(DeviceKind::Serial);
@@ -175,28 +182,22 @@ bool CalibManagerDialog::ShowComponent(std::int32_t function, const char* path, 
     // directory, or a path too long for its field): nothing to load.
     if (path == nullptr || path[0] == '\0')
         return false;
-    // The whole load-call-free runs behind the fault guard. After a throw or a
-    // processor fault the library stays loaded: its code may still be on the
-    // way out of a frame we abandoned.
-    platform::LibraryHandle library = nullptr;
-    bool loaded = false;
-    bool threw = false;
-    const bool returned = platform::RunGuarded([&] {
-        try {
-            library = platform::OpenLibrary(path);
-            if (library == nullptr)
-                return;
-            loaded = true;
-            auto show = reinterpret_cast<ExtShowEntry>(platform::FindSymbol(library, "ExtShow"));
-            if (show != nullptr)
-                show(static_cast<std::intptr_t>(function), rect);
-        } catch (...) {
-            threw = true;
-        }
-    });
-    if (!returned || threw || !loaded)
+    ComponentLibrary component;
+    if (!CallOrRecover(component, [&] { component.Load(path); }))
         return false;
-    platform::CloseLibrary(library);
+    if (!component.IsLoaded())
+        return false;
+    // A component without ExtShow has nothing to show, and that is no failure.
+    if (!CallOrRecover(component, [&] { component.ExtShow(static_cast<std::intptr_t>(function), rect); }))
+        return false;
+    // Recovered in place after a throw or a fault at its entry: the library
+    // stays loaded, as its code may still be on the way out of a frame we
+    // abandoned.
+    if (component.FaultCount() > 0) {
+        component.Abandon();
+        return false;
+    }
+    component.Unload();
     return true;
 }
 

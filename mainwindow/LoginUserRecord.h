@@ -29,6 +29,17 @@ struct LoginUserRecord {
 };
 #pragma pack(pop)
 
+// The login component writes the texts without being told their widths: each
+// is cut at its last byte before it is shown or used.
+inline void TerminateLoginTexts(LoginUserRecord& record)
+{
+    record.operatorName[sizeof record.operatorName - 1] = '\0';
+    record.secondText[sizeof record.secondText - 1] = '\0';
+    record.operatorTag[sizeof record.operatorTag - 1] = '\0';
+    record.fourthText[sizeof record.fourthText - 1] = '\0';
+    record.fifthText[sizeof record.fifthText - 1] = '\0';
+}
+
 static_assert(sizeof(LoginUserRecord) == 654);
 static_assert(offsetof(LoginUserRecord, operatorName) == 0);
 static_assert(offsetof(LoginUserRecord, secondText) == 50);

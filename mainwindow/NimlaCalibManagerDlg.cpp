@@ -201,10 +201,11 @@ void CalibManagerDialog::BindControls()
 
 void CalibManagerDialog::OnFunctionButton(int button)
 {
-    // A press that arrives while a component runs (its own modal loop still
-    // delivers our events) is ignored: a launch never nests.
-    if (launching_)
+    // A press that arrives while outside code runs (its own modal loop still
+    // delivers our events) is ignored: outside calls never nest.
+    if (callRunning_ || abandoned_)
         return;
+    ToolRequestsWait wait(*this);
     switch (button) {
     case 1015:
         RequestExit();
@@ -284,7 +285,8 @@ void CalibManagerDialog::keyPressEvent(QKeyEvent* event)
 void CalibManagerDialog::closeEvent(QCloseEvent* event)
 {
     // A close request asks once: the exit sequence either ends the window or
-    // the operator keeps it, and nothing asks again.
+    // the operator keeps it, and nothing asks again. While outside code runs
+    // the request is ignored, as a press is (RequestExit does not start).
     event->ignore();
     RequestExit();
     if (ended_)
@@ -295,6 +297,12 @@ void CalibManagerDialog::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() == toolTimer_.timerId()) {
         toolTimer_.stop();
+        // Fired inside outside code's own loop: the request waits for the
+        // running call to return.
+        if (waitDepth_ > 0) {
+            toolRunWaiting_ = true;
+            return;
+        }
         RunToolFunction(pendingToolFunction_);
         return;
     }

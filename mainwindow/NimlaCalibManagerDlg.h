@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -43,6 +44,19 @@ class ScrollingCredits;
 // initialises it first and returns Cancel at once when the start-up login or
 // rights check ends it) and delivers the station's window messages to
 // OnStationMessage on the user-interface thread.
+//
+// One outside call at a time: while initialisation, a launch, a bench action,
+// a tool screen, the exit sequence or the initialise question runs (outside
+// code runs its own event loop inside them, so our events keep coming),
+// presses and close requests are ignored, and the last tool request received
+// meanwhile waits, title strip change and all, until the running call has
+// returned. Tool requests before initialisation has finished are not taken.
+//
+// A component that faults or throws while it had an event loop or a window of
+// its own running, or while the loader was inside it, has left the process
+// unsafe: the window makes the bench safe, writes the fault report, hands the
+// fault to the application object and ends its modal run. It never calls into
+// that library again, nor loads or frees any library after it.
 class CalibManagerDialog : public ui::BDialog {
     Q_OBJECT
 public:
@@ -100,6 +114,8 @@ public:
     bool ClosedDuringInitialisation() const { return closedDuringInit_; }
     bool LaunchRunning() const { return launching_; }
     bool Ended() const { return ended_; }  // a confirmed exit has run
+    bool OutsideCallRunning() const { return callRunning_; }
+    bool EndedByUnsafeFault() const { return abandoned_; }
     const std::string& AboutText() const { return aboutText_; }  // GBK
     QMenu* WindowMenu() const { return windowMenu_; }
     const ui::MoveControl& Layout() const { return layout_; }
@@ -121,6 +137,50 @@ protected:
     void reject() override;
 
 private:
+    // Held for the whole of one outside call; Entered() is false when another
+    // one runs already, and the caller then does nothing.
+    class OutsideCall {
+    public:
+        explicit OutsideCall(CalibManagerDialog& window);
+        ~OutsideCall();
+        OutsideCall(const OutsideCall&) = delete;
+        OutsideCall& operator=(const OutsideCall&) = delete;
+        bool Entered() const { return entered_; }
+
+    private:
+        CalibManagerDialog& window_;
+        bool entered_;
+    };
+    // Holds tool requests back without being an outside call itself (a
+    // press's handler around its launch, so the title strip it sets back
+    // comes before the waiting request's).
+    class ToolRequestsWait {
+    public:
+        explicit ToolRequestsWait(CalibManagerDialog& window) : window_(window) { ++window_.waitDepth_; }
+        ~ToolRequestsWait() { window_.EndWaiting(); }
+        ToolRequestsWait(const ToolRequestsWait&) = delete;
+        ToolRequestsWait& operator=(const ToolRequestsWait&) = delete;
+
+    private:
+        CalibManagerDialog& window_;
+    };
+    void EndWaiting();
+    void ApplyToolTitle(std::intptr_t titleSelector);
+
+    // Runs one call into `library` (its load included); false when it failed
+    // in a way that left the process unsafe.
+    bool CallInto(ComponentLibrary& library, const std::function<void()>& call);
+    // CallInto, and on an unsafe failure the recovery: false then, and the
+    // caller returns at once. `beforeHandOver` runs after the bench is safe
+    // and the report is written.
+    bool CallOrRecover(ComponentLibrary& library, const std::function<void()>& call,
+                       const std::function<void()>& beforeHandOver = {});
+    void RecoverFromUnsafeFault(ComponentLibrary& library, const std::function<void()>& beforeHandOver);
+    void RecoverFromUnsafeFault(const UnsafeFault& fault, const std::function<void()>& beforeHandOver);
+    void MakeBenchSafe();
+    // False when the data component faulted unsafely (recovered, end flag written).
+    bool SaveCalibrationParameters(const std::function<void()>& writeEndFlag);
+
     bool Login();
     void ReleaseLibraries();
     bool PrepareDevices(const LaunchEntry& entry, SerialSettings& settings, std::string& portLog);
@@ -183,6 +243,13 @@ private:
     bool thinBorder_ = false;
     bool closedDuringInit_ = false;
     bool launching_ = false;
+    bool callRunning_ = false;
+    int waitDepth_ = 0;
+    bool titleWaiting_ = false;
+    std::intptr_t waitingTitleSelector_ = 0;
+    bool toolRunWaiting_ = false;
+    bool abandoned_ = false;
+    DeviceGroup openedGroup_ = DeviceGroup::None;
     bool initialised_ = false;
     bool ended_ = false;
 };

@@ -125,12 +125,25 @@ inline void TerminateSysEnvFields(SysEnvRecord& record)
 #undef NIMLA_SYSENV_RECORD_TERMINATE
 }
 
+// GetSysEnv is told no size: a station's library that knows more entries than
+// the manager reads writes them past the last field here. The program's record
+// is followed by this much zero-filled room (160 entries and more), so such a
+// library writes into storage of ours instead of over whatever lies next.
+inline constexpr std::size_t kSysEnvRecordMargin = 128 * 1024;
+
+struct SysEnvRecordStorage {
+    SysEnvRecord record;
+    char margin[kSysEnvRecordMargin];
+};
+static_assert(offsetof(SysEnvRecordStorage, record) == 0);
+static_assert(offsetof(SysEnvRecordStorage, margin) == kSysEnvRecordSize);
+
 // The one program-wide record: zero-filled at program start (static storage),
 // filled once by GetSysEnv during the main window's initialisation.
 inline SysEnvRecord& ProgramSysEnvRecord()
 {
-    static SysEnvRecord record{};
-    return record;
+    static SysEnvRecordStorage storage{};
+    return storage.record;
 }
 
 }  // namespace nimla

@@ -4,41 +4,63 @@
 #include "mainwindow/SysEnvRecord.h"
 #include "ui/MyBitmapStatic.h"
 
+#include <functional>
+
 namespace nimla {
 
 bool CalibManagerDialog::RunToolFunction(std::int32_t function)
 {
+    OutsideCall call(*this);
+    if (!call.Entered())
+        return false;
     SysEnvRecord& station = ProgramSysEnvRecord();
     // The component covers the title strip and the host area.
     ComponentRect screen = HostRectangle();
     screen.top = TitleRectangle().top;
 
-    if (toolComponent_.Load(station.toolComponentPath)) {
-        toolComponent_.ExtUseDB(0);
-        toolComponent_.ExtInit_47(reinterpret_cast<std::intptr_t>(this), 0);
-        if (function >= 1 && function <= static_cast<std::int32_t>(kToolFunctionNames.size()))
-            toolComponent_.ExtPrintScreen(reinterpret_cast<std::intptr_t>(kToolFunctionNames[function - 1]),
-                                          reinterpret_cast<std::intptr_t>(station.toolScreenText), screen);
+    ComponentLibrary& tool = toolComponent_;
+    // Each step false when the tool faulted unsafely: nothing more reaches it.
+    auto step = [&](const std::function<void()>& entry) { return CallOrRecover(tool, entry); };
+    if (!step([&] { tool.Load(station.toolComponentPath); }))
+        return false;
+    if (tool.IsLoaded()) {
+        if (!step([&] { tool.ExtUseDB(0); }) ||
+            !step([&] { tool.ExtInit_47(reinterpret_cast<std::intptr_t>(this), 0); }))
+            return false;
+        if (function >= 1 && function <= static_cast<std::int32_t>(kToolFunctionNames.size()) &&
+            !step([&] {
+                tool.ExtPrintScreen(reinterpret_cast<std::intptr_t>(kToolFunctionNames[function - 1]),
+                                    reinterpret_cast<std::intptr_t>(station.toolScreenText), screen);
+            }))
+            return false;
     }
-    if (toolComponent_.IsLoaded()) {
-        toolComponent_.ExtRelease();
-        toolComponent_.Unload();
+    if (tool.IsLoaded()) {
+        if (!step([&] { tool.ExtRelease(); }))
+            return false;
+        tool.Unload();
     }
     return true;
 }
 
 void CalibManagerDialog::OnToolMessage(std::intptr_t titleSelector, std::intptr_t function)
 {
-    for (const ToolTitle& title : kToolTitles) {
-        if (title.selector == titleSelector) {
-            titleStrip_->SetText(title.title);
-            break;
-        }
+    // Before the end of initialisation the window cannot be reached: no tool
+    // screen before the operator has logged in.
+    if (!initialised_ || abandoned_)
+        return;
+    if (waitDepth_ > 0) {
+        titleWaiting_ = true;
+        waitingTitleSelector_ = titleSelector;
+    } else {
+        ApplyToolTitle(titleSelector);
     }
     pendingToolFunction_ = -1;
     if (function >= kLowestToolRequest && function <= kHighestToolRequest) {
         pendingToolFunction_ = static_cast<std::int32_t>(function);
-        toolTimer_.start(1, this);
+        if (waitDepth_ > 0)
+            toolRunWaiting_ = true;
+        else
+            toolTimer_.start(1, this);
     }
 }
 

@@ -1,7 +1,9 @@
 #include "platform/Files.h"
 
+#include <fcntl.h>
 #include <glob.h>
 #include <locale.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -77,6 +79,60 @@ void SleepMilliseconds(unsigned milliseconds)
     timespec left{};
     while (nanosleep(&want, &left) != 0 && errno == EINTR)
         want = left;
+}
+
+bool AppendToFile(const char* path, const char* bytes, std::size_t size)
+{
+    if (path == nullptr || path[0] == '\0')
+        return false;
+    std::string native;
+    if (!OsPathFromGbk(path, native))
+        return false;
+    const int fd = open(native.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    std::size_t written = 0;
+    while (written < size) {
+        const ssize_t n = write(fd, bytes + written, size - written);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        written += static_cast<std::size_t>(n);
+    }
+    close(fd);
+    return written == size;
+}
+
+bool MakeDirectories(const char* path)
+{
+    if (path == nullptr || path[0] == '\0')
+        return false;
+    std::string native;
+    if (!OsPathFromGbk(path, native))
+        return false;
+    for (std::size_t slash = native.find('/', 1); ; slash = native.find('/', slash + 1)) {
+        const std::string part = native.substr(0, slash);
+        if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+        if (slash == std::string::npos)
+            break;
+    }
+    struct stat info {};
+    return stat(native.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string UserStateDirectory()
+{
+    const char* state = std::getenv("XDG_STATE_HOME");
+    // The base directory rules take only an absolute path from the setting.
+    std::string gbk;
+    if (state != nullptr && state[0] == '/')
+        return GbkFromOsName(state, gbk) ? gbk : std::string();
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] != '/')
+        return std::string();
+    return GbkFromOsName(std::string(home) + "/.local/state", gbk) ? gbk : std::string();
 }
 
 }  // namespace nimla::platform

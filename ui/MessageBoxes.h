@@ -25,12 +25,18 @@ class MessageBoxSink {
 public:
     virtual ~MessageBoxSink() = default;
     virtual MessageAnswer Show(QWidget* parent, const MessageBoxRequest& request) = 0;
+    // A box that informs and waits for nobody; by default recorded as a box.
+    virtual void Notify(QWidget* parent, const MessageBoxRequest& request) { Show(parent, request); }
 };
 
 // gbkCaption nullptr = the application's default caption (the application's
 // name); "" = an empty caption. A null text shows an empty box.
 MessageAnswer ShowMessage(QWidget* parent, const char* gbkText, const char* gbkCaption, MessageButtons buttons,
                           MessageIcon icon);
+
+// An OK box that does not hold the caller: it stays up over its parent until
+// the operator closes it, while the window goes on serving the line.
+void ShowNotice(QWidget* parent, const char* gbkText, const char* gbkCaption, MessageIcon icon);
 
 // nullptr = the real Qt boxes. The sink is not owned.
 void SetMessageBoxSink(MessageBoxSink* sink);
@@ -40,6 +46,7 @@ MessageBoxSink* CurrentMessageBoxSink();
 class QtMessageBoxes : public MessageBoxSink {
 public:
     MessageAnswer Show(QWidget* parent, const MessageBoxRequest& request) override;
+    void Notify(QWidget* parent, const MessageBoxRequest& request) override;
 };
 
 // Records every request in order and answers from a scripted queue (Ok once it

@@ -2,6 +2,8 @@
 // file name and the slots, seen through real fixture libraries.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -162,6 +164,95 @@ TEST(ComponentLibrary, UnloadAndDestructionFreeTheLibrary)
         EXPECT_EQ(unloaded, 1) << (byDestruction ? "destruction" : "Unload") << " did not free it";
     }
 }
+
+// What the window needs to tell an unsafe fault from one it can recover from
+// in place: which entry failed, and how.
+TEST(ComponentLibrary, AFailedCallIsCountedWithItsEntryAndKind)
+{
+#if defined(_WIN32)
+    // The throwing fixture throws as a component's own compiler does there:
+    // a structured exception, which the fault guard ends.
+    constexpr bool kThrowIsFault = true;
+    constexpr std::uint32_t kNullWriteSignal = 0xC0000005u;
+#else
+    constexpr bool kThrowIsFault = false;
+    constexpr std::uint32_t kNullWriteSignal = SIGSEGV;
+#endif
+    struct Case {
+        const char* fixture;
+        bool processorFault;
+        bool faultsInOneSlot;
+    } cases[] = {{"slots_fault_1", true, true}, {"slots_throw_1", kThrowIsFault, false}};
+    for (const Case& c : cases) {
+        FixtureHandle fx(c.fixture);
+        fx.SetFault(fixture::kNullWrite, 10);
+        ComponentLibrary lib;
+        ASSERT_TRUE(lib.Load(fx.path()));
+        EXPECT_EQ(lib.FaultCount(), 0);
+        EXPECT_EQ(lib.ExtShow(1, ComponentRect{0, 0, 1, 1}), EXT_EXCEPTION) << c.fixture;
+        EXPECT_EQ(lib.FaultCount(), 1);
+        EXPECT_STREQ(lib.LastFailure().entry, "ExtShow");
+        EXPECT_FALSE(lib.LastFailure().duringLoad);
+        EXPECT_EQ(lib.LastFailure().processorFault, c.processorFault) << c.fixture;
+        if (c.faultsInOneSlot) {
+            EXPECT_EQ(lib.LastFailure().fault.signal, kNullWriteSignal);
+        }
+        // The faulting one faults in slot 10 alone until told otherwise (the
+        // throwing one throws from every entry).
+        if (c.faultsInOneSlot) {
+            EXPECT_NE(lib.ExtStop(), EXT_EXCEPTION);
+            EXPECT_EQ(lib.FaultCount(), 1);
+            fx.SetFault(fixture::kNullWrite, 0);
+        }
+        EXPECT_EQ(lib.ExtStop(), EXT_EXCEPTION);
+        EXPECT_EQ(lib.FaultCount(), 2);
+        EXPECT_STREQ(lib.LastFailure().entry, "ExtStop");
+        lib.Unload();
+    }
+    // An absent entry is no failure.
+    FixtureHandle none("none");
+    ComponentLibrary lib;
+    ASSERT_TRUE(lib.Load(none.path()));
+    EXPECT_EQ(lib.ExtShow(1, ComponentRect{0, 0, 1, 1}), EXT_NOT_FOUND);
+    EXPECT_EQ(lib.FaultCount(), 0);
+}
+
+TEST(ComponentLibrary, AbandonForgetsTheLibraryWithoutFreeingIt)
+{
+    FixtureHandle fx("slots_record_1");
+    int unloaded = 0;
+    fx.SetUnloadMark(&unloaded);
+    {
+        ComponentLibrary lib;
+        ASSERT_TRUE(lib.Load(fx.path()));
+        lib.Abandon();
+        EXPECT_FALSE(lib.IsLoaded());
+        EXPECT_EQ(lib.ExtShow(1, ComponentRect{0, 0, 1, 1}), EXT_NOT_FOUND) << "nothing reaches its code";
+    }
+    fx.Release();
+    EXPECT_EQ(unloaded, 0) << "the abandoned reference keeps the library mapped";
+}
+
+#if !defined(_WIN32)
+// A fault in a constructor leaves the loader half-way, so the check runs in a
+// child that ends right after it.
+TEST(ComponentLibrary, AFaultInsideTheLoaderIsAFailedLoadTold)
+{
+    EXPECT_EXIT(
+        {
+            setenv("NIMLA_FIXTURE_LOAD_FAULT", "1", 1);
+            ComponentLibrary lib;
+            const std::string path = FixturePath("load_fault");
+            const bool loaded = lib.Load(path.c_str());
+            const ComponentFailure& f = lib.LastFailure();
+            const bool told = !loaded && !lib.IsLoaded() && lib.FaultCount() == 1 && f.duringLoad &&
+                              f.processorFault && f.fault.signal == static_cast<std::uint32_t>(SIGSEGV) &&
+                              std::strcmp(f.entry, "load") == 0 && path == lib.GetFileName();
+            std::_Exit(told ? 7 : 1);
+        },
+        ::testing::ExitedWithCode(7), "");
+}
+#endif
 
 }  // namespace
 }  // namespace nimla::test

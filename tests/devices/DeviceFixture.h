@@ -51,6 +51,7 @@ public:
         log_ = reinterpret_cast<const char* (*)()>(platform::FindSymbol(handle_, "FixtureCallLog"));
         clear_ = reinterpret_cast<void (*)()>(platform::FindSymbol(handle_, "FixtureClearLog"));
         refuse_ = reinterpret_cast<void (*)(std::int32_t)>(platform::FindSymbol(handle_, "FixtureSetRefuse"));
+        fault_ = reinterpret_cast<void (*)(std::int32_t)>(platform::FindSymbol(handle_, "FixtureSetFault"));
         EXPECT_TRUE(log_ != nullptr && clear_ != nullptr && refuse_ != nullptr) << path_;
         if (clear_ != nullptr)
             clear_();
@@ -59,6 +60,7 @@ public:
     ~DeviceFixture()
     {
         Refuse(false);
+        Fault(false);
         platform::CloseLibrary(handle_);
     }
     DeviceFixture(const DeviceFixture&) = delete;
@@ -76,6 +78,12 @@ public:
         if (refuse_ != nullptr)
             refuse_(on ? 1 : 0);
     }
+    // Every entry of the library faults after recording its call.
+    void Fault(bool on) const
+    {
+        if (fault_ != nullptr)
+            fault_(on ? 1 : 0);
+    }
 
 private:
     std::string path_;
@@ -83,6 +91,7 @@ private:
     const char* (*log_)() = nullptr;
     void (*clear_)() = nullptr;
     void (*refuse_)(std::int32_t) = nullptr;
+    void (*fault_)(std::int32_t) = nullptr;
 };
 
 }  // namespace nimla::test

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
+
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -119,7 +122,7 @@ TEST(DeviceLibrarySet, SetPathsTakesTheFirstFourFieldsAndNoCutPath)
     EXPECT_STREQ(set.LibraryPath(DeviceKind::Bench), "b");
 }
 
-TEST(DeviceLibrarySet, OpenDynoPortSetsThenOpensAndNeedsOnlyTheLibrary)
+TEST(DeviceLibrarySet, OpenDynoPortIsTrueOnlyWhenBothEntriesRan)
 {
     {
         DeviceLibrarySet set;
@@ -127,21 +130,82 @@ TEST(DeviceLibrarySet, OpenDynoPortSetsThenOpensAndNeedsOnlyTheLibrary)
     }
     struct Case {
         const char* library;
+        bool faulting;
+        bool opened;
         const char* log;
     } cases[] = {
-        {"serial_device", "SetSerial(COM6,9600,8,1,NONE)\nOpenSerial()\n"},
-        {"serial_no_open", "SetSerial(COM6,9600,8,1,NONE)\n"},
+        // Refused throughout: SetSerial and OpenSerial return nothing to refuse with.
+        {"serial_device", false, true, "SetSerial(COM6,9600,8,1,NONE)\nOpenSerial()\n"},
+        {"serial_no_open", false, false, "SetSerial(COM6,9600,8,1,NONE)\n"},
+        {"serial_no_set", false, false, ""},
+        // SetSerial faults: OpenSerial is never reached.
+        {"serial_device", true, false, "SetSerial(COM6,9600,8,1,NONE)\n"},
     };
     for (const Case& c : cases) {
         DeviceFixture fixture(DeviceFixturePath(c.library));
         DeviceLibrarySet set;
         set.SetPaths(Paths(fixture.Path(), "", "", ""));
         ASSERT_TRUE(set.LoadAll());
-        fixture.Refuse(true);  // results of SetSerial and OpenSerial are not looked at
-        EXPECT_TRUE(set.OpenDynoPort("COM6", 9600, 8, 1, "NONE")) << c.library;
-        EXPECT_EQ(fixture.Log(), c.log) << c.library;
+        fixture.Refuse(true);
+        fixture.Fault(c.faulting);
+        EXPECT_EQ(set.OpenDynoPort("COM6", 9600, 8, 1, "NONE"), c.opened) << c.library << c.faulting;
+        EXPECT_EQ(fixture.Log(), c.log) << c.library << c.faulting;
+        fixture.Fault(false);
         set.UnloadAll();
     }
+}
+
+#if !defined(_WIN32)
+// A constructor fault leaves the loader half-way: the check runs in a child.
+TEST(DeviceLibrarySet, AFaultInsideTheLoaderStopsTheLoadingAndIsTold)
+{
+    EXPECT_EXIT(
+        {
+            const std::string serial = DeviceFixturePath("serial_device");
+            const std::string faulting = DeviceFixturePath("inverter_load_fault");
+            DeviceLibrarySet set;
+            set.SetPaths(Paths(serial.c_str(), "", "", faulting.c_str()));
+            const bool any = set.LoadAll();
+            const bool told = any && set.Serial().IsLoaded() && !set.Inverter().IsLoaded() &&
+                              set.Inverter().LoadFaulted() && faulting == set.LoadFaultedPath() &&
+                              set.LoadFault().signal == SIGSEGV;
+            std::_Exit(told ? 7 : 1);
+        },
+        ::testing::ExitedWithCode(7), "");
+    DeviceLibrarySet set;
+    EXPECT_STREQ(set.LoadFaultedPath(), "");
+}
+#endif
+
+// A device library that faults inside a call costs the call, never the manager.
+TEST(DeviceLibrarySet, AFaultInsideADeviceLibraryIsAFailedCall)
+{
+    DeviceFixture serial(DeviceFixturePath("serial_device"));
+    DeviceFixture inverter(DeviceFixturePath("inverter"));
+    DeviceFixture bench(DeviceFixturePath("bench"));
+    DeviceFixture smoke(DeviceFixturePath("smoke_bench"));
+    DeviceLibrarySet set;
+    set.SetPaths(Paths(serial.Path(), bench.Path(), smoke.Path(), inverter.Path()));
+    ASSERT_TRUE(set.LoadAll());
+    for (const DeviceFixture* f : {&serial, &inverter, &bench, &smoke})
+        f->Fault(true);
+    EXPECT_FALSE(set.SendDynoCommand(nimla::kDynoLiftUp, 0, 0));
+    EXPECT_FALSE(set.OpenInverter("COM2"));
+    EXPECT_NE(set.SetInverterRate(50.0f), 0) << "a rate the library never took is refused";
+    EXPECT_FALSE(set.StartBench("a", "b", "c"));
+    EXPECT_FALSE(set.StartSmokeBench("a", "b"));
+    for (DeviceKind kind : {DeviceKind::Serial, DeviceKind::Bench, DeviceKind::SmokeBench, DeviceKind::Inverter})
+        EXPECT_TRUE(set.CloseDevice(kind));
+    EXPECT_EQ(serial.Log(), "cdm_Sendcdminfo(30,0,0)\nCloseSerial()\n");
+    EXPECT_EQ(inverter.Log(), "OpenFreb(COM2)\nSendFreb(50.00)\nCloseFreb()\n");
+    EXPECT_EQ(bench.Log(), "BENCHStartStr(a|b|c)\nBENCHStop()\n");
+    EXPECT_EQ(smoke.Log(), "DBENCHStartStr(a|b)\nDBENCHStop()\n");
+    // The libraries still answer once they behave again.
+    serial.Fault(false);
+    EXPECT_TRUE(set.SendDynoCommand(nimla::kDynoLiftUp, 0, 0));
+    for (const DeviceFixture* f : {&inverter, &bench, &smoke})
+        f->Fault(false);
+    set.UnloadAll();
 }
 
 TEST(DeviceLibrarySet, SendDynoCommandSendsTheCodeAndReportsTheAnswer)

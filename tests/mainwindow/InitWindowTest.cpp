@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
@@ -12,6 +13,8 @@
 
 #include "mainwindow/DialogTemplate.h"
 #include "mainwindow/ManagerVersion.h"
+#include "mainwindow/SysEnvRecord.h"
+#include "platform/FixedText.h"
 #include "tests/mainwindow/StationTest.h"
 #include "ui/IconButton.h"
 #include "ui/MyBitmapStatic.h"
@@ -60,6 +63,7 @@ struct LoginCase {
     const char* result;  // null: 1
     bool starts;
     std::vector<std::pair<std::string, std::string>> boxes;  // text, caption
+    const char* mode = nullptr;  // the login component throws or faults once the record is filled
 };
 
 void PrintTo(const LoginCase& c, std::ostream* os) { *os << c.name; }
@@ -78,6 +82,8 @@ TEST_P(LoginCases, RightsDecideThePlainStart)
         unsetenv("NIMLA_LOGIN_RIGHTS");
     if (c.result != nullptr)
         setenv("NIMLA_LOGIN_RESULT", c.result, 1);
+    if (c.mode != nullptr)
+        setenv("NIMLA_COMPONENT_MODE", c.mode, 1);
     WriteFile(calibDir + "/CalibEnd.flg", "[CalibEnd]\nEndFlag=1\n");
 
     EXPECT_EQ(Start(), c.starts);
@@ -111,8 +117,82 @@ INSTANTIATE_TEST_SUITE_P(
         LoginCase{"RefusedByComponent", true, "2", "0", false, {}},
         LoginCase{"NoRightsSet", true, nullptr, nullptr, false, {{"抱歉,权限限制,无法操作!", "提示"}}},
         LoginCase{"NegativeRights", true, "-5", nullptr, false, {{"抱歉,权限限制,无法操作!", "提示"}}},
-        LoginCase{"RightsZeroIsEnough", true, "0", nullptr, true, {}}),
+        LoginCase{"RightsZeroIsEnough", true, "0", nullptr, true, {}},
+        // Rights 2 and a filled record, yet the component failed: nobody logged in.
+        LoginCase{"ComponentThrows", true, "2", nullptr, false, {}, "throw"},
+        LoginCase{"ComponentFaults", true, "2", nullptr, false, {}, "fault"}),
     [](const ::testing::TestParamInfo<LoginCase>& info) { return std::string(info.param.name); });
+
+TEST_F(InitWindowTest, LoginTextsAreCutAtTheirLastByte)
+{
+    InstallAll();
+    setenv("NIMLA_LOGIN_UNTERMINATED", "1", 1);
+    const bool started = Start();
+    unsetenv("NIMLA_LOGIN_UNTERMINATED");
+    ASSERT_TRUE(started);
+    EXPECT_EQ(std::string(window->LoginUser().operatorName), std::string(49, 'N'));
+    EXPECT_EQ(std::string(window->LoginUser().operatorTag), std::string(49, 'T'));
+    EXPECT_EQ(window->OperatorLineText(), std::string(49, 'N') + "[" + std::string(49, 'T') + "]2");
+}
+
+// A manager started again after an unsafe fault is handed its operator.
+TEST_F(InitWindowTest, AHandedOverLoginIsUsedAndTheNoticeToldOnce)
+{
+    InstallAll();
+    platform::CopyFixedText(handoff.login.operatorName, "kept-op");
+    platform::CopyFixedText(handoff.login.operatorTag, "kept-tag");
+    handoff.login.rightsLevel = 4;
+    handoff.keepLogin = true;
+    handoff.notice = "组件 Brannoc.cal 出错";
+    int initialised = 0;
+    std::size_t boxesAtInitialised = 99;
+    hooks.onInitialised = [&] {
+        ++initialised;
+        boxesAtInitialised = boxes.Requests().size();
+    };
+    ASSERT_TRUE(Start());
+    for (const std::string& line : Calls())
+        EXPECT_NE(line.rfind("ExtDoModal", 0), 0u) << "the login component was asked: " << line;
+    EXPECT_EQ(window->OperatorLineText(), "kept-op[kept-tag]4");
+    EXPECT_EQ(initialised, 1);
+    EXPECT_EQ(boxesAtInitialised, 0u);
+    // Once the window runs, not inside its initialisation.
+    EXPECT_TRUE(boxes.Requests().empty());
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes.Requests().size(), 1u);
+    EXPECT_EQ(boxes.Requests()[0].text, std::string("组件 Brannoc.cal 出错"));
+    EXPECT_EQ(boxes.Requests()[0].caption, "CalibManager");
+    EXPECT_EQ(boxes.Requests()[0].icon, ui::MessageIcon::Exclamation);
+    EXPECT_EQ(boxes.Requests()[0].buttons, ui::MessageButtons::Ok);
+}
+
+TEST_F(InitWindowTest, AHandedOverLoginStillMeetsTheRightsCheck)
+{
+    InstallAll();
+    handoff.keepLogin = true;
+    handoff.login.rightsLevel = -1;
+    handoff.notice = "x";
+    EXPECT_FALSE(Start());
+    ASSERT_EQ(boxes.Requests().size(), 1u);
+    EXPECT_EQ(boxes.Requests()[0].text, std::string("抱歉,权限限制,无法操作!"));
+    EXPECT_TRUE(window->ClosedDuringInitialisation());
+}
+
+// A station's SysENV that knows more entries than the manager reads writes
+// them past the record into its margin; every known field comes out cut.
+TEST_F(InitWindowTest, ALibraryWritingPastTheRecordStaysInItsMargin)
+{
+    InstallAll();
+    setenv("NIMLA_SYSTEM_DIR", NIMLA_WIDE_SYSENV_DIR, 1);
+    ASSERT_TRUE(Start({"1", "0", "0", "800", "600", "2", "op", "tag"}));
+    const SysEnvRecord& station = ProgramSysEnvRecord();
+    EXPECT_EQ(std::string(station.componentDir), std::string(kSysEnvEntryWidth - 1, 'x'));
+    EXPECT_EQ(std::string(station.toolComponentPath), std::string(kSysEnvEntryWidth - 1, 'x'));
+    EXPECT_EQ(std::string(station.calibDataDir), std::string(kSysEnvEntryWidth - 1, 'x'));
+    // Too long for a path: no end flag path is formed.
+    EXPECT_STREQ(window->EndFlagPath(), "");
+    std::memset(&ProgramSysEnvRecord(), 0, sizeof(SysEnvRecord));
+}
 
 TEST_F(InitWindowTest, PlacedStartTakesTheCommandLineAndNeverLogsIn)
 {
@@ -252,16 +332,30 @@ TEST_F(InitWindowTest, ControlsSitAtTheirTemplatePixels)
     EXPECT_GE(units.y, 12);
     EXPECT_LE(units.y, 18);
     const DialogTemplate& tpl = MainWindowTemplate();
-    const PixelRect whole = DialogUnitsToPixels(0, 0, tpl.cx, tpl.cy, units);
+    const PixelRect whole = DialogUnitsToPixels(0, 0, 567, 391, units);
     EXPECT_EQ(window->size(), QSize(whole.width, whole.height));
     // A plain start keeps the template size: it must fit a 1024 x 768 station screen.
     EXPECT_LE(whole.width, 1024);
     EXPECT_LE(whole.height, 768);
+    // Template 102 in dialog units, as the station's resource has it.
+    const struct {
+        int id, x, y, cx, cy;
+    } placed[] = {
+        {1001, 5, 6, 110, 25},    {1003, 5, 31, 110, 25},   {1004, 5, 56, 110, 25},   {1005, 5, 81, 110, 25},
+        {1006, 5, 106, 110, 25},  {1007, 5, 131, 110, 25},  {1010, 5, 156, 110, 25},  {1011, 5, 181, 110, 25},
+        {1012, 5, 206, 110, 25},  {1013, 5, 231, 110, 25},  {1018, 5, 256, 110, 25},  {1008, 5, 281, 110, 25},
+        {1016, 5, 306, 110, 25},  {1021, 5, 331, 110, 25},  {1015, 512, 370, 52, 19}, {1009, 119, 33, 445, 334},
+        {1020, 119, 2, 444, 30},  {1019, 3, 372, 114, 15},  {1014, 118, 372, 349, 15}, {1017, 468, 372, 42, 15},
+        {1002, 411, 355, 21, 8},
+    };
+    for (const auto& c : placed) {
+        const PixelRect r = DialogUnitsToPixels(c.x, c.y, c.cx, c.cy, units);
+        ASSERT_NE(window->Control(c.id), nullptr) << c.id;
+        EXPECT_EQ(window->Control(c.id)->geometry(), QRect(r.x, r.y, r.width, r.height)) << c.id;
+    }
     for (const TemplateControl& c : tpl.controls) {
         if (c.id == kNoControlId)
             continue;
-        const PixelRect r = DialogUnitsToPixels(c.x, c.y, c.cx, c.cy, units);
-        EXPECT_EQ(window->Control(c.id)->geometry(), QRect(r.x, r.y, r.width, r.height)) << c.id;
         EXPECT_EQ(window->Control(c.id)->property(ui::kWindowsClassProperty).toString(),
                   QString::fromLatin1(c.windowClass));
         EXPECT_FALSE(window->Control(c.id)->accessibleName().isEmpty()) << c.id;

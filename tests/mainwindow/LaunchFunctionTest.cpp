@@ -57,6 +57,18 @@ protected:
         gShowing.window = window.get();
     }
 
+    // One device message in the manager's caption, or none.
+    void ExpectDeviceBox(const char* text) const
+    {
+        if (text == nullptr) {
+            EXPECT_TRUE(boxes.Requests().empty());
+            return;
+        }
+        ASSERT_EQ(boxes.Requests().size(), 1u);
+        EXPECT_EQ(boxes.Requests()[0].text, std::string(text));
+        EXPECT_EQ(boxes.Requests()[0].caption, "CalibManager");
+    }
+
     std::string ExtShowLine(int function) const
     {
         const ComponentRect r = {window->HostArea()->mapToGlobal(QPoint(0, 0)).x(),
@@ -244,9 +256,14 @@ class MisbehavingComponent : public LaunchTest, public ::testing::WithParamInter
 
 TEST_P(MisbehavingComponent, IsReportedAndTheProgramGoesOn)
 {
+    int handedOver = 0;
+    hooks.onUnsafeFault = [&](const UnsafeFault&, const LoginUserRecord&) { ++handedOver; };
     ASSERT_TRUE(Start());
     setenv("NIMLA_COMPONENT_MODE", GetParam(), 1);
     window->Button(1007)->click();
+    // At its entry, with no loop of its own: recovered in place.
+    EXPECT_EQ(handedOver, 0);
+    EXPECT_FALSE(window->EndedByUnsafeFault());
     ASSERT_EQ(boxes.Requests().size(), 1u);
     EXPECT_EQ(boxes.Requests()[0].text, std::string("流量库加载失败"));
     EXPECT_EQ(CallsSinceStart().back(), "BENCHStop()");
@@ -313,13 +330,7 @@ TEST_P(BenchActionCases, SendOneCommandAndAlwaysClose)
         expected.push_back(c.command);
     expected.push_back("CloseSerial()");
     EXPECT_EQ(CallsSinceStart(), expected);
-    if (c.box == nullptr) {
-        EXPECT_TRUE(boxes.Requests().empty());
-    } else {
-        ASSERT_EQ(boxes.Requests().size(), 1u);
-        EXPECT_EQ(boxes.Requests()[0].text, std::string(c.box));
-        EXPECT_EQ(boxes.Requests()[0].caption, "CalibManager");
-    }
+    ExpectDeviceBox(c.box);
     EXPECT_EQ(window->LogBoxText(), "");
     EXPECT_EQ(window->FunctionLabelText(), std::string("NIMLA--系统标定管理"));
     EXPECT_EQ(window->TitleStrip()->Text(), std::string("标定检测工具"));
@@ -338,6 +349,68 @@ INSTANTIATE_TEST_SUITE_P(
         ActionCase{"EmergencyStopWithoutSendEntry", 1018, NIMLA_FIXTURE_SERIAL_NO_SEND, false, "",
                    "测功机紧急停止失败!"}),
     [](const ::testing::TestParamInfo<ActionCase>& info) { return std::string(info.param.name); });
+
+// Failures that must not read as success: a port that was never opened, a
+// version that was never found.
+struct FailureCase {
+    const char* name;
+    const char* serialFixture;
+    bool serialFaults;     // every entry of the serial library faults
+    const char* systemDir;  // null: the stand-in SysENV
+    int button;
+    std::vector<std::string> calls;  // "ExtShow": the component ran
+    const char* box;                 // null: none
+    const char* status;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+
+class FailureCases : public LaunchTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FailureCases, AreReportedAsFailures)
+{
+    const FailureCase& c = GetParam();
+    station["serialLibPath"] = c.serialFixture;
+    if (c.systemDir != nullptr)
+        setenv("NIMLA_SYSTEM_DIR", c.systemDir, 1);
+    ASSERT_TRUE(Start());
+    if (c.serialFaults) {
+        auto fault = reinterpret_cast<void (*)(std::int32_t)>(
+            platform::FindSymbol(Hold(c.serialFixture), "FixtureSetFault"));
+        ASSERT_NE(fault, nullptr);
+        fault(1);
+    }
+    window->Button(c.button)->click();
+    std::vector<std::string> expected;
+    for (const std::string& call : c.calls)
+        expected.push_back(call == "ExtShow" ? ExtShowLine(2) : call);  // 1003: function 2
+    EXPECT_EQ(CallsSinceStart(), expected);
+    ExpectDeviceBox(c.box);
+    EXPECT_EQ(window->StatusLineText(), c.status);
+    EXPECT_TRUE(Enabled(c.button));
+    EXPECT_FALSE(window->EndedByUnsafeFault()) << "a fault at a device library's entry is recovered in place";
+    if (c.serialFaults) {
+        auto fault = reinterpret_cast<void (*)(std::int32_t)>(
+            platform::FindSymbol(Hold(c.serialFixture), "FixtureSetFault"));
+        fault(0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Launch, FailureCases,
+    ::testing::Values(
+        FailureCase{"NoOpenSerial", NIMLA_FIXTURE_SERIAL_NO_OPEN, false, nullptr, 1003,
+                    {"SetSerial(COM1,9600,8,1,NONE)"}, "开测功机串口失败!", ""},
+        FailureCase{"NoSetSerial", NIMLA_FIXTURE_SERIAL_NO_SET, false, nullptr, 1003, {}, "开测功机串口失败!", ""},
+        FailureCase{"SerialFaults", NIMLA_FIXTURE_SERIAL, true, nullptr, 1003,
+                    {"SetSerial(COM1,9600,8,1,NONE)"}, "开测功机串口失败!", ""},
+        FailureCase{"LiftWithSerialFaulting", NIMLA_FIXTURE_SERIAL, true, nullptr, 1012,
+                    {"SetSerial(COM1,9600,8,1,NONE)"}, "开测功机串口失败!", ""},
+        FailureCase{"NoGetVers", NIMLA_FIXTURE_SERIAL, false, NIMLA_NOVERSION_SYSENV_DIR, 1003,
+                    {"SetSerial(COM1,9600,8,1,NONE)", "OpenSerial()", "OpenFreb(COM2)", "ExtShow",
+                     "ExtShow returned", "CloseSerial()", "CloseFreb()"},
+                    nullptr, "Ver 4.0"}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(LaunchTest, LiftWithoutTheSerialLibraryNeverOpensThePort)
 {

@@ -74,10 +74,25 @@ inline std::string Utf8(const char8_t* text)
 
 class StationTest : public ::testing::Test {
 protected:
+    static constexpr const char* kSharedRootVariable = "NIMLA_TEST_SHARED_ROOT";
+
+    // Runs the death test's child in this test's station (see SetUp).
+    void ShareStationWithDeathTestChild()
+    {
+        GTEST_FLAG_SET(death_test_style, "threadsafe");
+        setenv(kSharedRootVariable, root.c_str(), 1);
+    }
+
     void SetUp() override
     {
         ASSERT_TRUE(temp_.isValid());
         root = temp_.path().toStdString();
+        // The child of a death test (a fresh run of this program) works in its
+        // parent's station, so that the parent can read what it left.
+        if (const char* parents = std::getenv(kSharedRootVariable)) {
+            temp_.remove();
+            root = parents;
+        }
         componentDir = root + "/components";
         calibDir = root + "/calib";
         std::filesystem::create_directories(componentDir);
@@ -121,7 +136,7 @@ protected:
         for (platform::LibraryHandle h : held_)
             platform::CloseLibrary(h);
         sink_.reset();
-        for (const char* name : {"NIMLA_STATION_FILE", "NIMLA_COMPONENT_CALL_LOG", "NIMLA_DEVICE_CALL_LOG",
+        for (const char* name : {kSharedRootVariable, "NIMLA_STATION_FILE", "NIMLA_COMPONENT_CALL_LOG", "NIMLA_DEVICE_CALL_LOG",
                                  "NIMLA_LOGIN_RIGHTS", "NIMLA_LOGIN_RESULT", "NIMLA_COMPONENT_MODE",
                                  "NIMLA_END_FLAG_FILE"})
             unsetenv(name);
@@ -178,6 +193,7 @@ protected:
         WriteStation();
         args.insert(args.begin(), "/opt/station/NimlaCalibManager");
         window = std::make_unique<CalibManagerDialog>(std::move(args));
+        window->SetRecovery(hooks, handoff);
         const bool started = window->InitWindow();
         calls0_ = Calls().size();
         return started;
@@ -207,6 +223,8 @@ protected:
     std::string versions;  // "file=version\n" lines, UTF-8
     std::string texts;     // "key=text\n" lines, UTF-8
     ui::RecordingMessageBoxes boxes;
+    RecoveryHooks hooks;        // handed to the window by Start
+    RecoveryHandoff handoff;
     std::unique_ptr<CalibManagerDialog> window;
 
 private:

@@ -307,9 +307,8 @@ INSTANTIATE_TEST_SUITE_P(Ends, ComponentEndsTheManager,
 // A processor fault inside the component's own dialog cannot be recovered
 // from in the window's process: the window makes the bench safe and hands
 // the operator over, and the new window serves without asking for the login
-// again, telling which component faulted. Runs once the window tells such
-// faults from faults at entry and hands them over.
-TEST_F(SupervisedManager, DISABLED_FaultInsideTheDialogKeepsTheOperatorLoggedIn)
+// again, telling which component faulted.
+TEST_F(SupervisedManager, FaultInsideTheDialogKeepsTheOperatorLoggedIn)
 {
     auto supervisor = Start({});
     ASSERT_TRUE(Serves(*supervisor, 1)) << supervisor->StandardError();

@@ -1,0 +1,125 @@
+// One outside call at a time, and what the window does when outside code
+// faults where the process cannot recover in place.
+#include "devices/DeviceLibrarySet.h"
+#include "mainwindow/FaultReport.h"
+#include "mainwindow/NimlaCalibManagerDlg.h"
+#include "mainwindow/OutsideCodeWatch.h"
+#include "mainwindow/SysEnvRecord.h"
+#include "ui/MyBitmapStatic.h"
+
+namespace nimla {
+
+CalibManagerDialog::OutsideCall::OutsideCall(CalibManagerDialog& window)
+    : window_(window), entered_(!window.callRunning_ && !window.abandoned_)
+{
+    if (!entered_)
+        return;
+    window_.callRunning_ = true;
+    ++window_.waitDepth_;
+}
+
+CalibManagerDialog::OutsideCall::~OutsideCall()
+{
+    if (!entered_)
+        return;
+    window_.callRunning_ = false;
+    window_.EndWaiting();
+}
+
+void CalibManagerDialog::EndWaiting()
+{
+    if (--waitDepth_ > 0)
+        return;
+    const bool title = titleWaiting_;
+    const bool run = toolRunWaiting_;
+    titleWaiting_ = false;
+    toolRunWaiting_ = false;
+    if (abandoned_ || ended_)
+        return;
+    if (title)
+        ApplyToolTitle(waitingTitleSelector_);
+    if (run)
+        toolTimer_.start(1, this);
+}
+
+void CalibManagerDialog::ApplyToolTitle(std::intptr_t titleSelector)
+{
+    for (const ToolTitle& title : kToolTitles) {
+        if (title.selector == titleSelector) {
+            titleStrip_->SetText(title.title);
+            return;
+        }
+    }
+}
+
+bool CalibManagerDialog::CallInto(ComponentLibrary& library, const std::function<void()>& call)
+{
+    const int faultsBefore = library.FaultCount();
+    bool ownLoop = false;
+    {
+        OutsideCodeWatch watch;
+        call();
+        ownLoop = watch.SawItsOwnEventLoop();
+    }
+    if (library.FaultCount() == faultsBefore)
+        return true;
+    // A fault right at the entry, with nothing of the component's own running,
+    // is recovered in place: only its own frames were abandoned.
+    return !library.LastFailure().duringLoad && !ownLoop;
+}
+
+bool CalibManagerDialog::CallOrRecover(ComponentLibrary& library, const std::function<void()>& call,
+                                       const std::function<void()>& beforeHandOver)
+{
+    if (CallInto(library, call))
+        return true;
+    RecoverFromUnsafeFault(library, beforeHandOver);
+    return false;
+}
+
+void CalibManagerDialog::RecoverFromUnsafeFault(ComponentLibrary& library,
+                                                const std::function<void()>& beforeHandOver)
+{
+    const ComponentFailure& failure = library.LastFailure();
+    UnsafeFault fault;
+    fault.libraryPath = library.GetFileName();
+    fault.entryPoint = failure.entry;
+    fault.signal = failure.processorFault ? failure.fault.signal : 0;
+    fault.address = failure.processorFault ? failure.fault.address : 0;
+    // Its code may be anywhere between the abandoned frames: neither its
+    // release entries nor the loader's clean-up may run on it.
+    library.Abandon();
+    RecoverFromUnsafeFault(fault, beforeHandOver);
+}
+
+void CalibManagerDialog::RecoverFromUnsafeFault(const UnsafeFault& fault, const std::function<void()>& beforeHandOver)
+{
+    abandoned_ = true;
+    toolTimer_.stop();
+
+    // The rollers first: before any window, before anything that could hang.
+    MakeBenchSafe();
+    AppendFaultReport(ProgramSysEnvRecord().calibDataDir, fault);
+    if (beforeHandOver)
+        beforeHandOver();
+    if (recoveryHooks_.onUnsafeFault)
+        recoveryHooks_.onUnsafeFault(fault, loginUser_);
+    done(QDialog::Rejected);
+}
+
+void CalibManagerDialog::MakeBenchSafe()
+{
+    // As the release after a launch, whatever was running: the inverter and
+    // the dynamometer's port, and an analyser bench a launch had started.
+    // Each call is guarded; a device library that faults costs only its call.
+    DeviceLibrarySet& devices = DeviceLibrarySet::Instance();
+    devices.CloseDevice(DeviceKind::Inverter);
+    devices.CloseDevice(DeviceKind::Serial);
+    if (openedGroup_ == DeviceGroup::Bench)
+        devices.CloseDevice(DeviceKind::Bench);
+    if (openedGroup_ == DeviceGroup::SmokeBench)
+        devices.CloseDevice(DeviceKind::SmokeBench);
+    openedGroup_ = DeviceGroup::None;
+}
+
+}  // namespace nimla
