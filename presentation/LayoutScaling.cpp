@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "presentation/SinglePrecision.h"
+
 namespace nimla::presentation {
 
 namespace {
@@ -47,13 +49,13 @@ int CarryRule(int v, float r, float& carry)
     // The truncated product is formed in extended precision, the fraction
     // carried in single precision.
     const int scaled = static_cast<int>(static_cast<long double>(v) * static_cast<long double>(r));
-    const float product = static_cast<float>(v) * r;
-    carry = carry + product - static_cast<float>(scaled);
+    const float product = Single(Single(static_cast<float>(v)) * r);
+    carry = Single(Single(carry + product) - Single(static_cast<float>(scaled)));
     int result = scaled;
     if (std::fabs(carry) > 1.0f) {
         const int whole = static_cast<int>(carry);
         result += whole;
-        carry -= static_cast<float>(whole);
+        carry = Single(carry - static_cast<float>(whole));
     }
     return result;
 }
@@ -62,8 +64,8 @@ bool RatiosBetween(int oldWidth, int oldHeight, int newWidth, int newHeight, Sca
 {
     if (oldWidth <= 0 || oldHeight <= 0 || newWidth <= 0 || newHeight <= 0)
         return false;
-    out.rx = static_cast<float>(newWidth) / static_cast<float>(oldWidth);
-    out.ry = static_cast<float>(newHeight) / static_cast<float>(oldHeight);
+    out.rx = Single(static_cast<float>(newWidth) / static_cast<float>(oldWidth));
+    out.ry = Single(static_cast<float>(newHeight) / static_cast<float>(oldHeight));
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "presentation/MulDiv.h"
+#include "presentation/SinglePrecision.h"
 
 namespace nimla::presentation {
 
@@ -20,10 +21,10 @@ GradientBands::GradientBands(int width, std::uint32_t start, std::uint32_t end)
     if (n == 0)
         return;
     const float fn = static_cast<float>(n);
-    band_ = static_cast<float>(width) / fn;
+    band_ = Single(static_cast<float>(width) / fn);
     for (int c = 0; c < 3; ++c) {
         start_[c] = static_cast<float>(from[c]);
-        step_[c] = static_cast<float>(to[c] - from[c]) / fn;
+        step_[c] = Single(static_cast<float>(to[c] - from[c]) / fn);
     }
 }
 
@@ -31,10 +32,12 @@ GradientBands::Band GradientBands::operator[](int i) const
 {
     const float fi = static_cast<float>(i);
     Band b;
-    b.left = static_cast<int>(fi * band_);
-    b.right = static_cast<int>((fi + 1.0f) * band_);
-    b.colour = Rgb(static_cast<int>(start_[0] + fi * step_[0]), static_cast<int>(start_[1] + fi * step_[1]),
-                   static_cast<int>(start_[2] + fi * step_[2]));
+    b.left = static_cast<int>(Single(fi * band_));
+    b.right = static_cast<int>(Single((fi + 1.0f) * band_));
+    int channel[3];
+    for (int c = 0; c < 3; ++c)
+        channel[c] = static_cast<int>(Single(start_[c] + Single(fi * step_[c])));
+    b.colour = Rgb(channel[0], channel[1], channel[2]);
     return b;
 }
 

@@ -41,8 +41,11 @@ TEST(CarryRule, TheTruncatedProductIsTakenInExtendedPrecision)
     float carry = 0.0f;
     EXPECT_EQ(CarryRule(10, 0.7f, carry), 6);
     EXPECT_FLOAT_EQ(carry, 1.0f);
-    // The next pass with the same fraction tips it over.
+    // The next pass with the same fraction tips it over: 2.0 carried, two
+    // pixels more. A product left wider than a float (the 32-bit x87 unit's
+    // habit) would carry 0.99999988 and give 7 here.
     EXPECT_EQ(CarryRule(10, 0.7f, carry), 8);
+    EXPECT_FLOAT_EQ(carry, 0.0f);
 }
 
 TEST(ClassifyWindowClass, ByNameWithoutRegardToCase)
