@@ -1,7 +1,5 @@
 #include "presentation/LayoutScaling.h"
 
-#include <cmath>
-
 #include "presentation/SinglePrecision.h"
 
 namespace nimla::presentation {
@@ -44,22 +42,6 @@ std::int32_t ClassifyWindowClass(std::string_view className)
     return KindOther;
 }
 
-int CarryRule(int v, float r, float& carry)
-{
-    // The truncated product is formed in extended precision, the fraction
-    // carried in single precision.
-    const int scaled = static_cast<int>(static_cast<long double>(v) * static_cast<long double>(r));
-    const float product = Single(Single(static_cast<float>(v)) * r);
-    carry = Single(Single(carry + product) - Single(static_cast<float>(scaled)));
-    int result = scaled;
-    if (std::fabs(carry) > 1.0f) {
-        const int whole = static_cast<int>(carry);
-        result += whole;
-        carry = Single(carry - static_cast<float>(whole));
-    }
-    return result;
-}
-
 bool RatiosBetween(int oldWidth, int oldHeight, int newWidth, int newHeight, ScaleRatios& out)
 {
     if (oldWidth <= 0 || oldHeight <= 0 || newWidth <= 0 || newHeight <= 0)
@@ -67,20 +49,6 @@ bool RatiosBetween(int oldWidth, int oldHeight, int newWidth, int newHeight, Sca
     out.rx = Single(static_cast<float>(newWidth) / static_cast<float>(oldWidth));
     out.ry = Single(static_cast<float>(newHeight) / static_cast<float>(oldHeight));
     return true;
-}
-
-bool KeepsHeight(std::int32_t kind, int height)
-{
-    return (kind == KindStatic || kind == KindEdit || kind == KindButton) && height < 50;
-}
-
-bool NeedsTextHeight(int top, int height) { return !(top == 0 && top + height == 0); }
-
-int KeptBottom(int top, int height, int textHeight)
-{
-    if (!NeedsTextHeight(top, height))
-        return top + height;
-    return height < textHeight ? top + textHeight + 2 : top + height;
 }
 
 DropDownSize FitComboDropDown(std::span<const int> itemTextWidths, int averageCharWidth, int charHeight,

@@ -4,9 +4,12 @@
 // walks its own controls and measures its own text; what a control's new
 // rectangle is, is decided here.
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <string_view>
+
+#include "presentation/SinglePrecision.h"
 
 namespace nimla::presentation {
 
@@ -28,7 +31,23 @@ std::int32_t ClassifyWindowClass(std::string_view className);
 // One edge: v * r truncated (the product in extended precision), the
 // single-precision fraction added to carry, one pixel more (or less) once
 // |carry| > 1.
-int CarryRule(int v, float r, float& carry);
+// Inline: a pass calls it four times a control, and the window's own cost is
+// what a pass should be measured by.
+inline int CarryRule(int v, float r, float& carry)
+{
+    // The truncated product is formed in extended precision, the fraction
+    // carried in single precision.
+    const int scaled = static_cast<int>(static_cast<long double>(v) * static_cast<long double>(r));
+    const float product = Single(Single(static_cast<float>(v)) * r);
+    carry = Single(Single(carry + product) - Single(static_cast<float>(scaled)));
+    int result = scaled;
+    if (std::fabs(carry) > 1.0f) {
+        const int whole = static_cast<int>(carry);
+        result += whole;
+        carry = Single(carry - static_cast<float>(whole));
+    }
+    return result;
+}
 
 struct ScaleRatios {
     float rx = 1.0f;
@@ -40,15 +59,23 @@ struct ScaleRatios {
 bool RatiosBetween(int oldWidth, int oldHeight, int newWidth, int newHeight, ScaleRatios& out);
 
 // Small text controls keep their height: kinds Static, Edit, Button under 50 pixels.
-bool KeepsHeight(std::int32_t kind, int height);
+inline bool KeepsHeight(std::int32_t kind, int height)
+{
+    return (kind == KindStatic || kind == KindEdit || kind == KindButton) && height < 50;
+}
 
 // Whether the kept-height rule wants the text height for a control whose new
 // top is top: not for one at top 0 that is 0 high.
-bool NeedsTextHeight(int top, int height);
+inline bool NeedsTextHeight(int top, int height) { return !(top == 0 && top + height == 0); }
 
 // The bottom of a control that keeps its height: top + height, or
 // top + textHeight + 2 when the text would not fit.
-int KeptBottom(int top, int height, int textHeight);
+inline int KeptBottom(int top, int height, int textHeight)
+{
+    if (!NeedsTextHeight(top, height))
+        return top + height;
+    return height < textHeight ? top + textHeight + 2 : top + height;
+}
 
 struct ControlRect {
     int left, top, right, bottom;
