@@ -47,13 +47,6 @@ constexpr std::array<TemplateControl, 4> kAboutControls{{
 const DialogTemplate kMainWindow{102, 567, 391, 9, "宋体", "", kMainControls};
 const DialogTemplate kAboutBox{100, 235, 55, 9, "宋体", "关于 NimlaCalibManager", kAboutControls};
 
-int MulDiv(int value, int numerator, int denominator)
-{
-    const long long product = static_cast<long long>(value) * numerator;
-    const long long half = denominator / 2;
-    return static_cast<int>(product >= 0 ? (product + half) / denominator : (product - half) / denominator);
-}
-
 }  // namespace
 
 const TemplateControl* DialogTemplate::Find(int controlId) const
@@ -74,15 +67,9 @@ DialogBaseUnits FitBaseUnitsToLine(const DialogTemplate& tpl, DialogBaseUnits un
             continue;
         if (std::string_view(c.windowClass) != "Static" || c.cy <= 0)
             continue;
-        while (MulDiv(c.cy, units.y, 8) < lineHeight)
-            ++units.y;
+        units.y = presentation::FitVerticalUnitToLine(units.y, c.cy, lineHeight);
     }
     return units;
-}
-
-PixelRect DialogUnitsToPixels(int x, int y, int cx, int cy, DialogBaseUnits units)
-{
-    return {MulDiv(x, units.x, 4), MulDiv(y, units.y, 8), MulDiv(cx, units.x, 4), MulDiv(cy, units.y, 8)};
 }
 
 }  // namespace nimla

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <span>
 
+#include "presentation/DialogUnits.h"
+
 namespace nimla {
 
 // A dialog template as the resource compiler would hold it: the dialog's size
@@ -48,18 +50,11 @@ struct DialogTemplate {
 const DialogTemplate& MainWindowTemplate();
 const DialogTemplate& AboutBoxTemplate();
 
-// Dialog base units: the dialog font's average character width and its height
-// in pixels. A dialog unit is a quarter of the first horizontally and an
-// eighth of the second vertically.
-struct DialogBaseUnits {
-    int x;
-    int y;
-};
-
-struct PixelRect {
-    int x, y, width, height;
-    bool operator==(const PixelRect&) const = default;
-};
+// The conversion itself is the presentation arithmetic's, shared with the
+// native window.
+using presentation::DialogBaseUnits;
+using presentation::DialogUnitsToPixels;
+using presentation::PixelRect;
 
 // Base units raised, where need be, so that every text control the template
 // shows gets at least lineHeight pixels: the vertical unit of a face whose
@@ -67,9 +62,5 @@ struct PixelRect {
 // the em. Only the vertical unit changes, and only as far as the lowest such
 // control needs; hidden controls, icons and etched frames do not count.
 DialogBaseUnits FitBaseUnitsToLine(const DialogTemplate& tpl, DialogBaseUnits units, int lineHeight);
-
-// Each of position and size is converted on its own, rounded as the system's
-// MulDiv rounds (half away from zero).
-PixelRect DialogUnitsToPixels(int x, int y, int cx, int cy, DialogBaseUnits units);
 
 }  // namespace nimla

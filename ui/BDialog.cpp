@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "presentation/BackgroundPlacement.h"
 #include "resources/ResourceImages.h"
 #include "ui/AccessibleTree.h"
 
@@ -42,8 +43,7 @@ BDialog::~BDialog() = default;
 
 void BDialog::SetBackgroundMode(int mode)
 {
-    if (mode == Tile || mode == Centre || mode == Stretch)
-        m_mode = mode;
+    m_mode = presentation::NextBackgroundMode(m_mode, mode);
 }
 
 int BDialog::SetBackgroundBitmap(int resourceId)
@@ -68,15 +68,16 @@ void BDialog::EraseBackground(QPainter& painter, const QSize& client) const
     const int w = m_bitmap.width();
     const int h = m_bitmap.height();
     switch (m_mode) {
-    case Tile:
-        for (int y = 0; y < H; y += h)
-            for (int x = 0; x < W; x += w)
-                painter.drawPixmap(x, y, m_bitmap);
+    case Tile: {
+        const presentation::TileGrid grid = presentation::TileBackground(w, h, W, H);
+        for (int row = 0; row < grid.rows; ++row)
+            for (int column = 0; column < grid.columns; ++column)
+                painter.drawPixmap(column * w, row * h, m_bitmap);
         break;
+    }
     case Centre: {
-        const int x = w < W ? (W - w) / 2 : 0;
-        const int y = h < H ? (H - h) / 2 : 0;
-        painter.drawPixmap(x, y, m_bitmap);
+        const presentation::BitmapOrigin at = presentation::CentreBackground(w, h, W, H);
+        painter.drawPixmap(at.x, at.y, m_bitmap);
         break;
     }
     case Stretch:

@@ -5,12 +5,18 @@
 #include <QDialog>
 #include <QPixmap>
 
+#include "presentation/BackgroundPlacement.h"
+
 namespace nimla::ui {
 
 class BDialog : public QDialog {
     Q_OBJECT
 public:
-    enum BackgroundMode { Tile = 0, Centre = 1, Stretch = 2 };
+    enum BackgroundMode {
+        Tile = presentation::BackgroundTile,
+        Centre = presentation::BackgroundCentre,
+        Stretch = presentation::BackgroundStretch,
+    };
 
     // templateId names the dialog template the derived window builds (the main
     // window uses 102); the base only keeps it.

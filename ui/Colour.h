@@ -5,17 +5,15 @@
 
 #include <cstdint>
 
+#include "presentation/Colour.h"
+
 namespace nimla::ui {
 
-constexpr std::uint32_t Rgb(int r, int g, int b)
-{
-    return static_cast<std::uint32_t>(r & 0xFF) | (static_cast<std::uint32_t>(g & 0xFF) << 8) |
-           (static_cast<std::uint32_t>(b & 0xFF) << 16);
-}
+using presentation::Rgb;
 
 inline QColor FromColourRef(std::uint32_t c)
 {
-    return QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF));
+    return QColor(presentation::RedOf(c), presentation::GreenOf(c), presentation::BlueOf(c));
 }
 
 inline std::uint32_t ToColourRef(const QColor& c)

@@ -9,44 +9,12 @@
 #include <QList>
 #include <QStyle>
 
-#include <cmath>
+#include <string_view>
+#include <vector>
 
 #include "ui/Text.h"
 
 namespace nimla::ui {
-
-namespace {
-
-struct ClassName {
-    const char* name;
-    std::int32_t kind;
-};
-
-constexpr ClassName kClassNames[] = {
-    {"Static", KindStatic},     {"Edit", KindEdit},           {"Button", KindButton},
-    {"ComboBox", KindComboBox}, {"SysListView32", KindListView}, {"SysIPAddress32", KindIpAddress},
-};
-
-// Window class names are ASCII; the comparison folds ASCII letters only.
-bool SameClassName(const QByteArray& a, const char* b)
-{
-    qsizetype i = 0;
-    for (; i < a.size() && b[i] != '\0'; ++i) {
-        char x = a[i];
-        char y = b[i];
-        if (x >= 'a' && x <= 'z')
-            x = static_cast<char>(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z')
-            y = static_cast<char>(y - 'a' + 'A');
-        if (x != y)
-            return false;
-    }
-    return i == a.size() && b[i] == '\0';
-}
-
-constexpr int kClassNameLimit = 99;
-
-}  // namespace
 
 void SetWindowsClass(QWidget* widget, const char* className)
 {
@@ -54,12 +22,9 @@ void SetWindowsClass(QWidget* widget, const char* className)
         widget->setProperty(kWindowsClassProperty, QByteArray(className));
 }
 
-
-
 void MoveControl::Initialise(QWidget* dialog)
 {
-    for (auto& table : m_carries)
-        table.fill(0.0f);
+    m_carries.Reset();
     m_enabled = true;
     m_fontCreated = false;
     m_parent = dialog;
@@ -70,11 +35,8 @@ std::int32_t MoveControl::ClassifyControl(const QWidget* widget)
 {
     if (widget == nullptr)
         return KindOther;
-    const QByteArray name = widget->property(kWindowsClassProperty).toByteArray().left(kClassNameLimit);
-    for (const ClassName& entry : kClassNames)
-        if (SameClassName(name, entry.name))
-            return entry.kind;
-    return KindOther;
+    const QByteArray name = widget->property(kWindowsClassProperty).toByteArray();
+    return presentation::ClassifyWindowClass(std::string_view(name.constData(), static_cast<std::size_t>(name.size())));
 }
 
 // Reading a control's class name by property name walks the toolkit's whole
@@ -112,43 +74,22 @@ MoveControl::MoveControl() : m_kinds(std::make_unique<KindCache>()) {}
 
 MoveControl::~MoveControl() = default;
 
-int MoveControl::CarryRule(int v, float r, float& carry)
-{
-    // The truncated product is formed in extended precision, the fraction
-    // carried in single precision.
-    const int scaled = static_cast<int>(static_cast<long double>(v) * static_cast<long double>(r));
-    const float product = static_cast<float>(v) * r;
-    carry = carry + product - static_cast<float>(scaled);
-    int result = scaled;
-    if (std::fabs(carry) > 1.0f) {
-        const int whole = static_cast<int>(carry);
-        result += whole;
-        carry -= static_cast<float>(whole);
-    }
-    return result;
-}
-
 int MoveControl::FitComboDropDown(QComboBox* combo)
 {
     if (combo == nullptr)
         return 0;
     const QFontMetrics metrics(combo->font());
-    const int charHeight = metrics.height();
-    const int averageWidth = metrics.averageCharWidth();
-    int widest = 0;
-    int extra = 0;
-    for (int i = 0; i < combo->count(); ++i) {
-        const int width = metrics.horizontalAdvance(combo->itemText(i)) + averageWidth;
-        if (width > widest)
-            widest = width;
-        if (i < 10)
-            extra += charHeight + 5;
-    }
+    std::vector<int> widths;
+    widths.reserve(static_cast<std::size_t>(combo->count()));
+    for (int i = 0; i < combo->count(); ++i)
+        widths.push_back(metrics.horizontalAdvance(combo->itemText(i)));
     QStyle* style = combo->style();
-    const int scrollBar = style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, combo);
-    const int edge = style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, combo);
-    combo->view()->setMinimumWidth(widest + scrollBar + 2 * edge);
-    return extra;
+    const presentation::DropDownSize size = presentation::FitComboDropDown(
+        widths, metrics.averageCharWidth(), metrics.height(),
+        style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, combo),
+        style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, combo));
+    combo->view()->setMinimumWidth(size.width);
+    return size.extraHeight;
 }
 
 // The system's combo box takes the list's height as part of its own rectangle
@@ -180,16 +121,10 @@ int MoveControl::Rescale()
     if (parent == nullptr)
         return 0;
 
-    const int oldW = m_reference.width();
-    const int oldH = m_reference.height();
+    presentation::ScaleRatios ratios;
     const QSize now = parent->rect().size();
-    const int newW = now.width();
-    const int newH = now.height();
-    if (oldW <= 0 || oldH <= 0 || newW <= 0 || newH <= 0)
+    if (!presentation::RatiosBetween(m_reference.width(), m_reference.height(), now.width(), now.height(), ratios))
         return 1;
-
-    const float rx = static_cast<float>(newW) / static_cast<float>(oldW);
-    const float ry = static_cast<float>(newH) / static_cast<float>(oldH);
 
     // Child order is creation order, the toolkit's counterpart of the window
     // manager's sibling order. Top-level windows parented here are no children
@@ -203,49 +138,31 @@ int MoveControl::Rescale()
         if (child == nullptr || child->isWindow() || !child->isVisibleTo(parent))
             continue;
         const QRect geometry = child->geometry();
-        const int h = geometry.height();
         const std::int32_t kind = m_kinds->KindOf(child);
-
-        // Past the last slot there is no carry to keep: a scratch carry of 0
-        // gives plain truncation.
-        float scratch[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        const bool hasSlot = k < kCarrySlots;
-        auto carry = [&](Edge edge) -> float& {
-            return hasSlot ? m_carries[edge][static_cast<std::size_t>(k)] : scratch[edge];
-        };
-
-        const int top = CarryRule(geometry.y(), ry, carry(Top));
-        const int left = CarryRule(geometry.x(), rx, carry(Left));
-        const int right = CarryRule(geometry.x() + geometry.width(), rx, carry(Right));
 
         if (!m_fontCreated)
             CreateDialogFont();
         // No repaint of its own: the whole window is repainted after the pass.
         child->setFont(m_dialogFont);
 
-        int bottom;
-        if ((kind == KindStatic || kind == KindEdit || kind == KindButton) && h < 50) {
-            bottom = top + h;
-            if (!(top == 0 && bottom == 0)) {
-                // The child's own drawing context carries the class's default
-                // font, not the dialog font just given to it.
-                if (child->metaObject() != measuredClass) {
-                    measuredClass = child->metaObject();
-                    measuredHeight = QFontMetrics(QApplication::font(child)).height();
-                }
-                const int t = measuredHeight;
-                if (h < t)
-                    bottom = top + t + 2;
+        // The child's own drawing context carries the class's default font,
+        // not the dialog font just given to it.
+        auto textHeight = [&] {
+            if (child->metaObject() != measuredClass) {
+                measuredClass = child->metaObject();
+                measuredHeight = QFontMetrics(QApplication::font(child)).height();
             }
-        } else {
-            bottom = CarryRule(geometry.y() + h, ry, carry(Bottom));
-        }
+            return measuredHeight;
+        };
+        const presentation::ControlRect from{geometry.x(), geometry.y(), geometry.x() + geometry.width(),
+                                             geometry.y() + geometry.height()};
+        const presentation::ControlRect to = m_carries.ScaleControl(k, from, ratios, kind, textHeight);
         if (kind == KindComboBox) {
             QComboBox* combo = qobject_cast<QComboBox*>(child);
             DropListBelow(combo, FitComboDropDown(combo));
         }
 
-        child->setGeometry(left, top, right - left, bottom - top);
+        child->setGeometry(to.left, to.top, to.right - to.left, to.bottom - to.top);
         ++k;
     }
 

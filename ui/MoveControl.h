@@ -8,10 +8,10 @@
 #include <QSize>
 #include <QWidget>
 
-#include <array>
 #include <cstdint>
 #include <memory>
 
+#include "presentation/LayoutScaling.h"
 #include "ui/DialogFontSettings.h"
 
 class QComboBox;
@@ -23,23 +23,20 @@ namespace nimla::ui {
 // widget it creates; the scaler classifies controls by it, not by Qt type.
 inline constexpr char kWindowsClassProperty[] = "nimlaWindowsClass";
 
-enum ControlKind : std::int32_t {
-    KindStatic = 0,
-    KindEdit = 1,
-    KindButton = 2,
-    KindComboBox = 3,
-    KindListView = 4,
-    KindIpAddress = 5,
-    KindOther = 1000,
-};
+using presentation::ControlKind;
+using enum presentation::ControlKind;
 
 // Sets kWindowsClassProperty on a widget.
 void SetWindowsClass(QWidget* widget, const char* className);
 
 class MoveControl {
 public:
-    static constexpr int kCarrySlots = 500;
-    enum Edge { Left = 0, Top = 1, Right = 2, Bottom = 3 };
+    static constexpr int kCarrySlots = presentation::LayoutCarries::kSlots;
+    using Edge = presentation::LayoutCarries::Edge;
+    static constexpr Edge Left = presentation::LayoutCarries::Left;
+    static constexpr Edge Top = presentation::LayoutCarries::Top;
+    static constexpr Edge Right = presentation::LayoutCarries::Right;
+    static constexpr Edge Bottom = presentation::LayoutCarries::Bottom;
 
     MoveControl();  // reads the DialogFontSettings
     ~MoveControl();
@@ -69,22 +66,18 @@ public:
     // height stays as scaled.
     static void DropListBelow(QComboBox* combo, int extraHeight);
 
-    // One edge by the carry rule: v * r truncated, the single-precision
-    // fraction added to carry, one pixel more (or less) once |carry| > 1.
-    static int CarryRule(int v, float r, float& carry);
-
     bool IsEnabled() const { return m_enabled; }
     bool FontCreated() const { return m_fontCreated; }
     const QFont& DialogFont() const { return m_dialogFont; }
     QSize ReferenceSize() const { return m_reference; }
-    float Carry(Edge edge, int slot) const { return m_carries[edge][static_cast<std::size_t>(slot)]; }
+    float Carry(Edge edge, int slot) const { return m_carries.Carry(edge, slot); }
     const DialogFontSettings& FontSettings() const { return m_fontSettings; }
 
 private:
     class KindCache;
     void CreateDialogFont();
 
-    std::array<std::array<float, kCarrySlots>, 4> m_carries{};
+    presentation::LayoutCarries m_carries;
     QFont m_dialogFont;
     bool m_fontCreated = false;
     QPointer<QWidget> m_parent;

@@ -5,8 +5,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include <cstdlib>
-
+#include "presentation/TitleStrip.h"
 #include "resources/ResourceImages.h"
 #include "ui/Colour.h"
 #include "ui/Text.h"
@@ -14,13 +13,26 @@
 namespace nimla::ui {
 
 namespace {
-constexpr std::uint32_t kWhite = Rgb(255, 255, 255);
-constexpr std::uint32_t kBlack = Rgb(0, 0, 0);
-constexpr std::uint32_t kBlue = Rgb(0, 0, 255);
+constexpr std::uint32_t kWhite = presentation::kTitleStripGradientStart;
+constexpr std::uint32_t kBlack = presentation::kTitleStripGradientEnd;
+constexpr std::uint32_t kBlue = presentation::kTitleStripTextColour;
 constexpr char kDefaultFace[] = "幼圆";
-constexpr int kMargin = 6;
 
-int Channel(std::uint32_t c, int shift) { return static_cast<int>((c >> shift) & 0xFF); }
+QPalette::ColorRole RoleOf(presentation::ReliefColour colour)
+{
+    // The toolkit's names for the four 3-D colours.
+    switch (colour) {
+    case presentation::ReliefColour::DarkShadow:
+        return QPalette::Shadow;
+    case presentation::ReliefColour::Highlight:
+        return QPalette::Light;
+    case presentation::ReliefColour::Shadow:
+        return QPalette::Dark;
+    case presentation::ReliefColour::Light:
+        return QPalette::Midlight;
+    }
+    return QPalette::Dark;
+}
 }  // namespace
 
 MyBitmapStatic::MyBitmapStatic(QWidget* parent)
@@ -72,52 +84,17 @@ void MyBitmapStatic::SetRelief(std::uint8_t relief)
 void MyBitmapStatic::SetBackgroundColour(std::uint32_t colour)
 {
     m_gradientStart = colour;
-    m_gradientEnd = colour != 0 ? colour - 1 : 1;
+    m_gradientEnd = presentation::GradientEndFor(colour);
     update();
-}
-
-int MyBitmapStatic::MulDiv(int a, int b, int c)
-{
-    if (c == 0)
-        return -1;
-    long long n = static_cast<long long>(a) * b;
-    long long d = c;
-    if (d < 0) {
-        n = -n;
-        d = -d;
-    }
-    const long long q = n >= 0 ? (n + d / 2) / d : -((-n + d / 2) / d);
-    return static_cast<int>(q);
 }
 
 void MyBitmapStatic::DrawGradient(QPainter& painter, int width, int height, std::uint32_t start, std::uint32_t end)
 {
-    const int dR = Channel(end, 0) - Channel(start, 0);
-    const int dG = Channel(end, 8) - Channel(start, 8);
-    const int dB = Channel(end, 16) - Channel(start, 16);
-    int n = std::abs(dR);
-    if (std::abs(dG) > n)
-        n = std::abs(dG);
-    if (std::abs(dB) > n)
-        n = std::abs(dB);
-    if (n == 0)
-        return;
-    const float fn = static_cast<float>(n);
-    const float band = static_cast<float>(width) / fn;
-    const float sR = static_cast<float>(dR) / fn;
-    const float sG = static_cast<float>(dG) / fn;
-    const float sB = static_cast<float>(dB) / fn;
-    const float r0 = static_cast<float>(Channel(start, 0));
-    const float g0 = static_cast<float>(Channel(start, 8));
-    const float b0 = static_cast<float>(Channel(start, 16));
-    for (int i = 0; i < n; ++i) {
-        const float fi = static_cast<float>(i);
-        const int x0 = static_cast<int>(fi * band);
-        const int x1 = static_cast<int>((fi + 1.0f) * band);
-        const QColor colour(static_cast<int>(r0 + fi * sR) & 0xFF, static_cast<int>(g0 + fi * sG) & 0xFF,
-                            static_cast<int>(b0 + fi * sB) & 0xFF);
+    const presentation::GradientBands bands(width, start, end);
+    for (int i = 0; i < bands.Count(); ++i) {
+        const presentation::GradientBands::Band band = bands[i];
         // The band reaches one row below the bottom edge, as the station's fill does.
-        painter.fillRect(QRect(x0, 0, x1 - x0, height + 1), colour);
+        painter.fillRect(QRect(band.left, 0, band.right - band.left, height + 1), FromColourRef(band.colour));
     }
 }
 
@@ -128,7 +105,7 @@ QFont MyBitmapStatic::TextFont(int pixelHeight) const
     if (height <= 0)
         height = QFontInfo(font).pixelSize();
     if (height <= 0)
-        height = 20;
+        height = presentation::kTitleStripDefaultTextHeight;
     font.setPixelSize(height);
     font.setStretch(QFont::Unstretched);
     // The heaviest weight the toolkit offers stands for weight 1000.
@@ -144,13 +121,8 @@ bool MyBitmapStatic::PlaceText(int width, int height, TextPlacement& out) const
     QFont font = TextFont();
     out.firstHeight = font.pixelSize();
     const QFontMetrics first(font);
-    const long long cx = first.horizontalAdvance(text);
-    const long long cy = first.height();
-    int second;
-    if (static_cast<long long>(width) * cy > static_cast<long long>(height) * cx)
-        second = MulDiv(out.firstHeight, height - kMargin, static_cast<int>(cy));
-    else
-        second = MulDiv(out.firstHeight, width, static_cast<int>(cx));
+    const int second =
+        presentation::FitTextHeight(out.firstHeight, width, height, first.horizontalAdvance(text), first.height());
     // A control too small for the margin, or a fit with nothing to divide by,
     // leaves no font to draw with: the background alone shows.
     if (second <= 0)
@@ -158,10 +130,10 @@ bool MyBitmapStatic::PlaceText(int width, int height, TextPlacement& out) const
     out.secondHeight = second;
     font.setPixelSize(second);
     const QFontMetrics metrics(font);
-    const int cx2 = metrics.horizontalAdvance(text);
-    const int cy2 = metrics.height();
-    out.x = (width - cx2) / 2;
-    out.y = (height - cy2) / 2;
+    const presentation::TextOrigin origin =
+        presentation::CentreText(width, height, metrics.horizontalAdvance(text), metrics.height());
+    out.x = origin.x;
+    out.y = origin.y;
     return true;
 }
 
@@ -182,23 +154,12 @@ void MyBitmapStatic::DrawText(QPainter& painter, int width, int height) const
         painter.drawText(QPoint(x + dx, y + dy + ascent), text);
     };
     if (m_relief != 0) {
-        x += 3;
-        y += 3;
+        x += presentation::kReliefShift;
+        y += presentation::kReliefShift;
         const QPalette& pal = palette();
-        struct Layer {
-            QPalette::ColorRole role;
-            int offsets[3][2];
-        };
-        // Dark shadow, highlight, shadow, light: the four 3-D colours.
-        const Layer layers[4] = {
-            {QPalette::Shadow, {{2, -2}, {-2, 2}, {-2, -2}}},
-            {QPalette::Light, {{-1, 2}, {2, -1}, {2, 2}}},
-            {QPalette::Dark, {{1, -1}, {-1, 1}, {-1, -1}}},
-            {QPalette::Midlight, {{0, 1}, {1, 0}, {1, 1}}},
-        };
-        for (const Layer& layer : layers)
+        for (const presentation::ReliefLayer& layer : presentation::kReliefLayers)
             for (const auto& offset : layer.offsets)
-                draw(pal.color(layer.role), offset[0], offset[1]);
+                draw(pal.color(RoleOf(layer.colour)), offset[0], offset[1]);
     }
     draw(FromColourRef(m_textColour), 0, 0);
     painter.restore();

@@ -43,9 +43,7 @@ public:
     // to the screen).
     void PaintContent(QPainter& painter, int width, int height) const;
 
-    // Bands from start towards end over x = 0 .. width, y = 0 .. height + 1:
-    // N = largest channel difference, band edges trunc(i * width / N), colours
-    // trunc(S + i * (E - S) / N), all in single precision. S == E draws nothing.
+    // The bands of presentation::GradientBands, each from y = 0 to height + 1.
     static void DrawGradient(QPainter& painter, int width, int height, std::uint32_t start, std::uint32_t end);
 
     // Where the fit puts the text: the second font's pixel height and the
@@ -62,9 +60,6 @@ public:
     // The text font at the given pixel height (0: the first font's height,
     // from the font the control carries; 20 when that has none).
     QFont TextFont(int pixelHeight = 0) const;
-
-    // Win32 MulDiv: a * b / c rounded to nearest in 64 bits; -1 when c is 0.
-    static int MulDiv(int a, int b, int c);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

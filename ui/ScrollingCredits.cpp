@@ -4,7 +4,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 
-#include "platform/Gbk.h"
+#include "presentation/CreditsScroll.h"
 #include "ui/Colour.h"
 #include "ui/Text.h"
 
@@ -21,24 +21,8 @@ ScrollingCredits::ScrollingCredits(QWidget* parent) : QWidget(parent)
 void ScrollingCredits::SetCredits(const char* gbkText, char lineDelimiter)
 {
     m_lines.clear();
-    std::string line;
-    const char* p = gbkText != nullptr ? gbkText : "";
-    while (*p != '\0') {
-        const auto byte = static_cast<unsigned char>(*p);
-        if (platform::IsGbkLeadByte(byte) && p[1] != '\0') {
-            line.append(p, 2);
-            p += 2;
-            continue;
-        }
-        if (*p == lineDelimiter) {
-            m_lines.push_back(fromGbk(line));
-            line.clear();
-        } else {
-            line.push_back(*p);
-        }
-        ++p;
-    }
-    m_lines.push_back(fromGbk(line));
+    for (const std::string& line : presentation::SplitCreditLines(gbkText != nullptr ? gbkText : "", lineDelimiter))
+        m_lines.push_back(fromGbk(line));
     setAccessibleName(m_lines.join(u'\n').trimmed());
     m_offset = 0;
     update();
@@ -95,14 +79,12 @@ int ScrollingCredits::LineHeight() const
 
 int ScrollingCredits::Period() const
 {
-    return height() + LineHeight() * static_cast<int>(m_lines.size());
+    return presentation::CreditsPeriod(height(), LineHeight(), static_cast<int>(m_lines.size()));
 }
 
 void ScrollingCredits::Step()
 {
-    ++m_offset;
-    if (m_offset >= Period())
-        m_offset = 0;
+    m_offset = presentation::NextCreditsOffset(m_offset, Period());
     update();
 }
 
@@ -115,17 +97,15 @@ void ScrollingCredits::PaintContent(QPainter& painter, int width, int height) co
     painter.setFont(font());
     painter.setPen(m_textColour);
     const int lineHeight = LineHeight();
-    // The first line enters at the bottom edge and everything moves up by the offset.
-    int y = height - m_offset;
-    for (const QString& line : m_lines) {
-        if (y + lineHeight > 0 && y < height)
-            painter.drawText(QRect(0, y, width, lineHeight), Qt::AlignHCenter | Qt::AlignVCenter, line);
-        y += lineHeight;
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const int y = presentation::CreditLineTop(height, m_offset, lineHeight, i);
+        if (presentation::CreditLineShows(y, lineHeight, height))
+            painter.drawText(QRect(0, y, width, lineHeight), Qt::AlignHCenter | Qt::AlignVCenter, m_lines[i]);
     }
     painter.restore();
 
-    if (m_gradient == kGradientEdges && height > 0) {
-        const int band = height / 8;
+    if (m_gradient == kGradientEdges) {
+        const int band = presentation::CreditsFadeBand(height);
         if (band > 0) {
             QColor solid = m_background;
             QColor clear = m_background;

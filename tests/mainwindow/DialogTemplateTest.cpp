@@ -7,26 +7,6 @@
 namespace nimla {
 namespace {
 
-struct UnitCase {
-    int x, y, cx, cy;
-    DialogBaseUnits units;
-    PixelRect expected;
-};
-
-TEST(DialogUnits, ConvertLikeTheSystemDialogManager)
-{
-    // Quarter and eighth of the base units, each value rounded half up.
-    const UnitCase cases[] = {
-        {567, 391, 567, 391, {6, 12}, {851, 587, 851, 587}},  // 3402/4 = 850.5, 4692/8 = 586.5
-        {5, 6, 110, 25, {6, 12}, {8, 9, 165, 38}},
-        {5, 6, 110, 25, {7, 14}, {9, 11, 193, 44}},
-        {0, 0, 1, 1, {6, 12}, {0, 0, 2, 2}},  // 1.5 rounds up
-        {411, 355, 21, 8, {8, 16}, {822, 710, 42, 16}},
-    };
-    for (const UnitCase& c : cases)
-        EXPECT_EQ(DialogUnitsToPixels(c.x, c.y, c.cx, c.cy, c.units), c.expected) << c.x << "," << c.y;
-}
-
 TEST(DialogUnits, TheVerticalUnitRisesOnlyWhereATextControlWouldClipTheFacesLine)
 {
     struct Case {

@@ -25,48 +25,15 @@ QWidget* AddControl(QWidget* parent, const char* className, QRect geometry)
     return w;
 }
 
-TEST(CarryRule, TruncatesAndCarriesTheFractionUntilItExceedsOne)
+// The names themselves are the presentation arithmetic's (its own tests);
+// here: that the widget's class name property is what counts.
+TEST(ClassifyControl, ByTheWidgetsWindowsClassName)
 {
-    struct Case {
-        int v;
-        float r;
-        float carryIn;
-        int expected;
-        float carryOut;
-    };
-    const Case cases[] = {
-        {3, 1.25f, 0.0f, 3, 0.75f},     // 3.75 -> 3, 0.75 carried
-        {3, 1.25f, 0.25f, 3, 1.0f},     // exactly 1.0: no correction
-        {3, 1.25f, 0.75f, 4, 0.5f},     // 1.5: one pixel more
-        {-3, 1.25f, -0.5f, -4, -0.25f}, // negative edges move the other way
-        {100, 1.0f, 0.0f, 100, 0.0f},
-        {7, 0.5f, 0.9f, 4, 0.4f},       // 3.5 -> 3; carry 1.4 -> 4
-    };
-    for (const Case& c : cases) {
-        float carry = c.carryIn;
-        EXPECT_EQ(MoveControl::CarryRule(c.v, c.r, carry), c.expected) << c.v << " x " << c.r << " + " << c.carryIn;
-        EXPECT_FLOAT_EQ(carry, c.carryOut) << c.v << " x " << c.r << " + " << c.carryIn;
-    }
-}
-
-TEST(ClassifyControl, ByWindowsClassNameWithoutRegardToCase)
-{
-    struct Case {
-        const char* name;
-        std::int32_t kind;
-    };
-    const Case cases[] = {
-        {"Static", KindStatic},          {"EDIT", KindEdit},
-        {"bUtToN", KindButton},          {"combobox", KindComboBox},
-        {"SysListView32", KindListView}, {"sysipaddress32", KindIpAddress},
-        {"Buttons", KindOther},          {"", KindOther},
-        {"Butto", KindOther},
-    };
     QWidget w;
-    for (const Case& c : cases) {
-        SetWindowsClass(&w, c.name);
-        EXPECT_EQ(MoveControl::ClassifyControl(&w), c.kind) << c.name;
-    }
+    SetWindowsClass(&w, "bUtToN");
+    EXPECT_EQ(MoveControl::ClassifyControl(&w), KindButton);
+    SetWindowsClass(&w, "SysListView32");
+    EXPECT_EQ(MoveControl::ClassifyControl(&w), KindListView);
     EXPECT_EQ(MoveControl::ClassifyControl(nullptr), KindOther);
     // The toolkit type does not count: a push button without a class name.
     QPushButton button;

@@ -10,6 +10,7 @@
 #include <functional>
 #include <set>
 
+#include "presentation/MulDiv.h"
 #include "tests/ui/QtTestEnvironment.h"
 #include "ui/Colour.h"
 
@@ -89,7 +90,7 @@ TEST(MyBitmapStatic, FitFillsTheHeightOfAWideControlAndTheWidthOfANarrowOne)
     // decides, less the 6-pixel margin.
     MyBitmapStatic::TextPlacement wide;
     ASSERT_TRUE(strip.PlaceText(4 * cx, 2 * cy, wide));
-    EXPECT_EQ(wide.secondHeight, MyBitmapStatic::MulDiv(h, 2 * cy - 6, cy));
+    EXPECT_EQ(wide.secondHeight, presentation::MulDiv(h, 2 * cy - 6, cy));
     // Relatively taller (as 100 x 100): the width decides, here h x cx / cx.
     MyBitmapStatic::TextPlacement tall;
     ASSERT_TRUE(strip.PlaceText(cx, 5 * cy, tall));
@@ -99,15 +100,6 @@ TEST(MyBitmapStatic, FitFillsTheHeightOfAWideControlAndTheWidthOfANarrowOne)
     const QFontMetrics second(strip.TextFont(wide.secondHeight));
     EXPECT_EQ(wide.x, (4 * cx - second.horizontalAdvance(QStringLiteral("TITLE"))) / 2);
     EXPECT_EQ(wide.y, (2 * cy - second.height()) / 2);
-}
-
-TEST(MyBitmapStatic, MulDivRoundsToNearest)
-{
-    EXPECT_EQ(MyBitmapStatic::MulDiv(20, 34, 20), 34);
-    EXPECT_EQ(MyBitmapStatic::MulDiv(7, 3, 2), 11);    // 10.5 rounds up
-    EXPECT_EQ(MyBitmapStatic::MulDiv(-7, 3, 2), -11);  // and away from zero below
-    EXPECT_EQ(MyBitmapStatic::MulDiv(1 << 30, 4, 8), 1 << 29);  // 64-bit intermediate
-    EXPECT_EQ(MyBitmapStatic::MulDiv(5, 5, 0), -1);
 }
 
 TEST(MyBitmapStatic, EmptyTextDrawsNothingOverTheBackground)

@@ -1,0 +1,27 @@
+# cmake -DFOLDER=<dir> -P CheckToolkitFree.cmake
+# Fails when a source file directly in FOLDER includes anything but a standard
+# library header (<name>, lower case, no extension: no <windows.h>, no <QWidget>)
+# or a header of the project's own presentation/ folder. The one exception is
+# platform/Gbk.h, the code page's byte classes: constant expressions only.
+if(NOT DEFINED FOLDER)
+  message(FATAL_ERROR "CheckToolkitFree: FOLDER not given")
+endif()
+file(GLOB _files ${FOLDER}/*.h ${FOLDER}/*.hpp ${FOLDER}/*.cpp ${FOLDER}/*.cc ${FOLDER}/*.c)
+set(_refused "")
+foreach(_file ${_files})
+  file(STRINGS ${_file} _lines REGEX "^[ \t]*#[ \t]*include")
+  foreach(_line ${_lines})
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*" "" _what "${_line}")
+    if(_what MATCHES "^<([a-z_0-9]+)>")
+      continue()
+    elseif(_what MATCHES "^\"presentation/[A-Za-z0-9_]+\\.h\"" OR _what MATCHES "^\"platform/Gbk\\.h\"")
+      continue()
+    endif()
+    get_filename_component(_name ${_file} NAME)
+    list(APPEND _refused "${_name}: ${_line}")
+  endforeach()
+endforeach()
+if(_refused)
+  list(JOIN _refused "\n  " _text)
+  message(FATAL_ERROR "presentation arithmetic must stay toolkit-free; refused includes:\n  ${_text}")
+endif()

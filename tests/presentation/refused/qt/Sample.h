@@ -1,0 +1,4 @@
+#pragma once
+// Refused: the toolkit's widgets have no place beside the arithmetic.
+#include <array>
+#include <QWidget>
