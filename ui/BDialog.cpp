@@ -62,7 +62,11 @@ void BDialog::EraseBackground(QPainter& painter, const QSize& client) const
 {
     const int W = client.width();
     const int H = client.height();
-    painter.fillRect(0, 0, W, H, palette().color(QPalette::Window));
+    // Opaque tiles cover every pixel of the area: the dialog colour under
+    // them would only be painted over.
+    const bool covered = m_mode == Tile && !m_bitmap.isNull() && !m_bitmap.hasAlphaChannel();
+    if (!covered)
+        painter.fillRect(0, 0, W, H, palette().color(QPalette::Window));
     if (m_bitmap.isNull())
         return;
     const int w = m_bitmap.width();
@@ -91,7 +95,23 @@ void BDialog::EraseBackground(QPainter& painter, const QSize& client) const
 void BDialog::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    EraseBackground(painter, size());
+    if (m_mode != Stretch || m_bitmap.isNull()) {
+        EraseBackground(painter, size());
+        return;
+    }
+    const qreal ratio = devicePixelRatioF();
+    const StretchInputs inputs{size(), ratio, m_bitmap.cacheKey(), palette().color(QPalette::Window).rgba()};
+    if (m_stretched.isNull() || !(inputs == m_stretchInputs)) {
+        QImage picture((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        picture.setDevicePixelRatio(ratio);
+        {
+            QPainter offscreen(&picture);
+            EraseBackground(offscreen, size());
+        }
+        m_stretched = std::move(picture);
+        m_stretchInputs = inputs;
+    }
+    painter.drawImage(0, 0, m_stretched);
 }
 
 void BDialog::SetThinBorder(bool border)

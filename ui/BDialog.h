@@ -3,6 +3,7 @@
 // tiled (mode 0), centred (mode 1) or stretched (mode 2) over the client area;
 // and the thin border of a window without caption.
 #include <QDialog>
+#include <QImage>
 #include <QPixmap>
 
 #include "presentation/BackgroundPlacement.h"
@@ -61,6 +62,18 @@ private:
     Border* m_border = nullptr;
     int m_mode = Tile;
     QPixmap m_bitmap;
+    // The stretched erase as last drawn and what it was drawn from: every
+    // control repainted over the window repaints the background under it,
+    // and scaling the bitmap again for each is most of a repaint's cost.
+    struct StretchInputs {
+        QSize client;
+        qreal pixelRatio = 1;
+        qint64 bitmapKey = 0;
+        QRgb colour = 0;
+        bool operator==(const StretchInputs&) const = default;
+    };
+    StretchInputs m_stretchInputs;
+    QImage m_stretched;
 };
 
 }  // namespace nimla::ui

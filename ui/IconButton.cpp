@@ -211,9 +211,53 @@ void IconButton::paintEvent(QPaintEvent*)
             pen = QColor(128, 128, 128);
         painter.setPen(pen);
         painter.setFont(font());
-        const QRect textRect(textLeft + shift, shift, area.width() - textLeft - 4, area.height());
-        painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, text());
+        DrawCaption(painter, QRect(textLeft + shift, shift, area.width() - textLeft - 4, area.height()));
     }
+}
+
+// One line centred in box and cut at its edges: what the toolkit's drawText
+// does for a centred single line, with the shaping kept between paints.
+void IconButton::DrawCaption(QPainter& painter, const QRect& box)
+{
+    if (!m_caption || m_captionText != text() || m_captionFont != font() ||
+        m_captionDirection != painter.layoutDirection() || m_captionDpi != painter.device()->logicalDpiY()) {
+        m_captionText = text();
+        m_captionDpi = painter.device()->logicalDpiY();
+        m_captionFont = font();
+        m_captionDirection = painter.layoutDirection();
+        QString line = m_captionText;
+        for (QChar& c : line)
+            if (c == u'\n' || c == QChar::LineSeparator)
+                c = u' ';
+        m_caption = std::make_unique<QTextLayout>(line, painter.font(), painter.device());
+        QTextOption option;
+        option.setTextDirection(m_captionDirection);
+        option.setFlags(QTextOption::IncludeTrailingSpaces);
+        m_caption->setTextOption(option);
+        m_caption->setCacheEnabled(true);
+        m_caption->beginLayout();
+        QTextLine first = m_caption->createLine();
+        if (first.isValid()) {
+            first.setLineWidth(0x01000000);
+            first.setPosition(QPointF(0, 0));
+        }
+        m_caption->endLayout();
+    }
+    if (m_caption->lineCount() == 0)
+        return;
+    const QTextLine line = m_caption->lineAt(0);
+    const qreal width = line.naturalTextWidth();
+    const qreal height = line.height();
+    const qreal top = box.y() + (box.height() - height) / 2;
+    const QRectF bounds(box.x() + (box.width() - width) / 2, top, width, height);
+    const bool cut = !QRectF(box).contains(bounds);
+    if (cut) {
+        painter.save();
+        painter.setClipRect(box, Qt::IntersectClip);
+    }
+    line.draw(&painter, QPointF(box.x() + (box.width() - line.horizontalAdvance()) / 2, top));
+    if (cut)
+        painter.restore();
 }
 
 }  // namespace nimla::ui

@@ -2,10 +2,13 @@
 // The icon button every button of the main window is: an icon pair (one shown
 // while the pointer is over the button, one otherwise), hover colours, tooltip,
 // transparent drawing and an optional border, and its caption.
+#include <QFont>
 #include <QIcon>
 #include <QPushButton>
+#include <QTextLayout>
 
 #include <cstdint>
+#include <memory>
 
 namespace nimla::ui {
 
@@ -62,6 +65,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void DrawCaption(QPainter& painter, const QRect& box);
     void DrawFocusMark(QPainter& painter, const QRect& area) const;
     void UpdateAccessibleName();
     void ApplyTooltip();
@@ -76,6 +80,14 @@ private:
     bool m_hovered = false;
     bool m_transparent = false;
     bool m_border = true;
+    // The caption laid out once for its text and font: a button repaints at
+    // every press and every change of its column, the caption's shaping was
+    // a fifth of each repaint, and neither changes between them.
+    std::unique_ptr<QTextLayout> m_caption;
+    QString m_captionText;
+    QFont m_captionFont;
+    Qt::LayoutDirection m_captionDirection = Qt::LeftToRight;
+    int m_captionDpi = 0;
 };
 
 }  // namespace nimla::ui

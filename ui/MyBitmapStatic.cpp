@@ -176,21 +176,45 @@ void MyBitmapStatic::PaintContent(QPainter& painter, int width, int height) cons
     DrawText(painter, width, height);
 }
 
+MyBitmapStatic::PictureInputs MyBitmapStatic::CurrentInputs() const
+{
+    PictureInputs in;
+    in.width = width();
+    in.height = height();
+    in.pixelRatio = devicePixelRatioF();
+    in.hasBitmap = m_hasBitmap;
+    in.bitmapKey = m_bitmap.cacheKey();
+    in.gradientStart = m_gradientStart;
+    in.gradientEnd = m_gradientEnd;
+    in.text = m_text;
+    in.textColour = m_textColour;
+    in.relief = m_relief;
+    in.faceName = m_faceName;
+    in.font = font();
+    in.palette = palette();
+    return in;
+}
+
 void MyBitmapStatic::paintEvent(QPaintEvent*)
 {
     const int W = width();
     const int H = height();
     if (W <= 0 || H <= 0)
         return;
-    // What shows where neither bitmap nor bands paint: the dialog colour.
-    QImage image(W, H, QImage::Format_RGB32);
-    image.fill(palette().color(QPalette::Window));
-    {
-        QPainter offscreen(&image);
-        PaintContent(offscreen, W, H);
+    PictureInputs inputs = CurrentInputs();
+    if (m_picture.isNull() || !(inputs == m_pictureInputs)) {
+        // What shows where neither bitmap nor bands paint: the dialog colour.
+        QImage image(W, H, QImage::Format_RGB32);
+        image.fill(palette().color(QPalette::Window));
+        {
+            QPainter offscreen(&image);
+            PaintContent(offscreen, W, H);
+        }
+        m_picture = std::move(image);
+        m_pictureInputs = std::move(inputs);
     }
     QPainter painter(this);
-    painter.drawImage(0, 0, image);
+    painter.drawImage(0, 0, m_picture);
 }
 
 }  // namespace nimla::ui

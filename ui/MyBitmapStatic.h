@@ -3,6 +3,9 @@
 // buffered. Background: a tiled bitmap, or without one a horizontal band
 // gradient; over it one line of text, centred and scaled to fill the control,
 // optionally over four relief layers.
+#include <QFont>
+#include <QImage>
+#include <QPalette>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
@@ -65,6 +68,26 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Everything the picture is made from. A paint whose inputs match the
+    // last one's copies the kept picture: the strip repaints whenever a
+    // neighbour changes, and fitting the text is most of its cost.
+    struct PictureInputs {
+        int width = 0;
+        int height = 0;
+        qreal pixelRatio = 1;
+        bool hasBitmap = false;
+        qint64 bitmapKey = 0;
+        std::uint32_t gradientStart = 0;
+        std::uint32_t gradientEnd = 0;
+        std::string text;
+        std::uint32_t textColour = 0;
+        std::uint8_t relief = 0;
+        std::string faceName;
+        QFont font;
+        QPalette palette;
+        bool operator==(const PictureInputs&) const = default;
+    };
+    PictureInputs CurrentInputs() const;
     void DrawText(QPainter& painter, int width, int height) const;
 
     std::uint32_t m_gradientStart;
@@ -75,6 +98,8 @@ private:
     std::uint32_t m_textColour;
     std::uint8_t m_relief = 1;
     std::string m_faceName;
+    PictureInputs m_pictureInputs;
+    QImage m_picture;
 };
 
 }  // namespace nimla::ui

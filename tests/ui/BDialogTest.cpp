@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QImage>
+#include <QPainter>
 #include <QPixmap>
 
 #include <gtest/gtest.h>
@@ -86,6 +87,63 @@ TEST(BDialog, StretchModeCoversTheWholeClientArea)
     EXPECT_EQ(shown.pixel(0, 0), pattern.pixel(0, 0));
     EXPECT_EQ(shown.pixel(199, 99), pattern.pixel(99, 49));
     EXPECT_EQ(shown.pixel(101, 51), pattern.pixel(50, 25));
+}
+
+// The erase drawn afresh onto a client of the dialog's size, to hold the
+// picture the dialog keeps between paints against.
+QImage FreshErase(const BDialog& dialog)
+{
+    QImage image(dialog.size(), QImage::Format_RGB32);
+    image.fill(QColor(255, 0, 255));
+    QPainter painter(&image);
+    dialog.EraseBackground(painter, dialog.size());
+    return image;
+}
+
+TEST(BDialog, BackgroundKeptBetweenPaintsFollowsEveryChange)
+{
+    // Half the rows see-through, so the dialog colour shows under them.
+    QImage holed = PositionPattern(60, 40).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 60; ++x)
+            holed.setPixel(x, y, qRgba(x, y, 9, 0));
+    BDialog dialog(102);
+    dialog.resize(200, 100);
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"stretched", [&] {
+             dialog.SetBackgroundMode(BDialog::Stretch);
+             dialog.SetBackgroundBitmap(QPixmap::fromImage(PositionPattern(100, 50)));
+         }},
+        {"same again", [] {}},
+        {"resized", [&] { dialog.resize(333, 171); }},
+        {"another bitmap", [&] { dialog.SetBackgroundBitmap(QPixmap::fromImage(holed)); }},
+        {"dialog colour changed", [&] {
+             QPalette colours = dialog.palette();
+             colours.setColor(QPalette::Window, QColor(10, 200, 30));
+             dialog.setPalette(colours);
+         }},
+        {"tiled, see-through", [&] { dialog.SetBackgroundMode(BDialog::Tile); }},
+        {"tiled, opaque", [&] { dialog.SetBackgroundBitmap(QPixmap::fromImage(PositionPattern(70, 45))); }},
+        {"centred", [&] { dialog.SetBackgroundMode(BDialog::Centre); }},
+        {"stretched again, smaller", [&] {
+             dialog.SetBackgroundMode(BDialog::Stretch);
+             dialog.resize(90, 61);
+         }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        const QImage shown = test::Render(dialog);
+        EXPECT_EQ(shown, FreshErase(dialog)) << step.name;
+        EXPECT_TRUE(test::BoundsOf(shown, QColor(255, 0, 255)).isNull()) << step.name;
+    }
+    // The colour under the see-through rows, where the tiles leave it showing.
+    dialog.SetBackgroundMode(BDialog::Tile);
+    dialog.SetBackgroundBitmap(QPixmap::fromImage(holed));
+    EXPECT_EQ(test::Render(dialog).pixel(5, 5), QColor(10, 200, 30).rgb());
 }
 
 TEST(BDialog, ModeOutsideZeroToTwoKeepsThePreviousMode)

@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEnterEvent>
+#include <QPainter>
 #include <QPixmap>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "tests/ui/QtTestEnvironment.h"
 #include "ui/Colour.h"
@@ -116,6 +119,53 @@ TEST(IconButton, CaptionTakesTheWindowTextColourAndGreysWhenDisabled)
     image = test::Render(button);
     EXPECT_TRUE(test::BoundsOf(image, blue).isNull());
     EXPECT_FALSE(test::BoundsOf(image, grey).isNull());
+}
+
+// The caption as the toolkit itself draws a centred single line into the
+// area the button gives it: the button without caption, then drawText.
+QImage CaptionDrawnByTheToolkit(IconButton& button)
+{
+    const QString caption = button.text();
+    button.setText(QString());
+    QImage expected = test::Render(button);
+    button.setText(caption);
+    QPainter painter(&expected);
+    painter.setFont(button.font());
+    painter.setPen(button.isEnabled() ? button.InactiveForegroundColour() : QColor(128, 128, 128));
+    painter.drawText(QRect(4, 0, button.width() - 8, button.height()), Qt::AlignCenter | Qt::TextSingleLine,
+                     caption);
+    return expected;
+}
+
+TEST(IconButton, CaptionMatchesTheToolkitsOwnDrawingAfterEveryChange)
+{
+    IconButton button;
+    button.DrawBorder(false);
+    button.resize(200, 40);
+    QFont big = button.font();
+    big.setPixelSize(20);
+
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"first caption", [&] { button.SetCaption("扭矩标定"); }},
+        {"same again", [] {}},
+        {"new text", [&] { button.SetCaption("Torque 1001"); }},
+        {"new font", [&] { button.setFont(big); }},
+        {"narrower than the text: cut at the edges", [&] { button.resize(60, 40); }},
+        {"trailing spaces and a newline", [&] { button.SetCaption("A\nB  "); }},
+        {"lower than the text", [&] { button.resize(200, 12); }},
+        {"back to full size", [&] { button.resize(220, 48); }},
+        {"disabled", [&] { button.setEnabled(false); }},
+        {"right to left", [&] { button.setLayoutDirection(Qt::RightToLeft); }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        const QImage shown = test::Render(button);
+        EXPECT_EQ(shown, CaptionDrawnByTheToolkit(button)) << step.name;
+    }
 }
 
 TEST(IconButton, TransparentDrawingLetsTheParentShowThrough)

@@ -173,6 +173,51 @@ TEST(MyBitmapStatic, BitmapBackgroundTilesAndResetStyleRestoresTheLook)
     EXPECT_EQ(strip.TextColour(), Rgb(1, 2, 3));
 }
 
+TEST(MyBitmapStatic, PictureKeptBetweenPaintsFollowsEveryChange)
+{
+    QImage tile(7, 5, QImage::Format_RGB32);
+    tile.fill(QColor(40, 90, 140));
+    MyBitmapStatic strip;
+    strip.resize(200, 40);
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"text", [&] { strip.SetText("NIMLA"); }},
+        {"same again", [] {}},
+        {"other text", [&] { strip.SetText("标定管理"); }},
+        {"resized", [&] { strip.resize(260, 55); }},
+        {"text colour", [&] { strip.SetTextColour(Rgb(200, 10, 10)); }},
+        {"relief off", [&] { strip.SetRelief(0); }},
+        {"relief on", [&] { strip.SetRelief(1); }},
+        {"gradient", [&] { strip.SetBackgroundColour(Rgb(0, 120, 255)); }},
+        {"bitmap, no repaint asked", [&] { strip.SetBackgroundBitmap(QPixmap::fromImage(tile), 0); }},
+        {"font", [&] {
+             QFont font = strip.font();
+             font.setPixelSize(31);
+             strip.setFont(font);
+         }},
+        {"relief colours", [&] {
+             QPalette colours = strip.palette();
+             colours.setColor(QPalette::Shadow, QColor(0, 200, 0));
+             strip.setPalette(colours);
+         }},
+        {"style reset", [&] { strip.SetBackgroundBitmap(QPixmap::fromImage(tile), 1); }},
+        {"no text", [&] { strip.SetText(""); }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        QImage fresh(strip.size(), QImage::Format_RGB32);
+        fresh.fill(strip.palette().color(QPalette::Window));
+        {
+            QPainter painter(&fresh);
+            strip.PaintContent(painter, strip.width(), strip.height());
+        }
+        EXPECT_EQ(test::Render(strip), fresh) << step.name;
+    }
+}
+
 // Counts the paint events a widget receives.
 class PaintCounter : public QObject {
 public:
