@@ -5,7 +5,7 @@
 #include "devices/DeviceLibrarySet.h"
 #include "mainwindow/FunctionAvailability.h"
 #include "mainwindow/NimlaCalibManagerDlg.h"
-#include "mainwindow/SysEnvRecord.h"
+#include "contracts/SysEnvRecord.h"
 #include "platform/Files.h"
 #include "platform/Profile.h"
 #include "sysenv/SysEnvLibrary.h"

@@ -9,7 +9,7 @@
 #include "devices/DeviceLibrarySet.h"
 #include "mainwindow/FunctionAvailability.h"
 #include "mainwindow/NimlaCalibManagerDlg.h"
-#include "mainwindow/SysEnvRecord.h"
+#include "contracts/SysEnvRecord.h"
 #include "platform/FixedText.h"
 #include "platform/Files.h"
 #include "platform/Profile.h"

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "mainwindow/FunctionTables.h"
-#include "mainwindow/SysEnvRecord.h"
+#include "contracts/SysEnvRecord.h"
 
 // No toolkit here: the station check decides with these rules outside any window.
 

@@ -2,7 +2,7 @@
 // that locks and frees the column around a launch, and the component paths.
 #include "mainwindow/FunctionAvailability.h"
 #include "mainwindow/NimlaCalibManagerDlg.h"
-#include "mainwindow/SysEnvRecord.h"
+#include "contracts/SysEnvRecord.h"
 #include "sysenv/SysEnvLibrary.h"
 #include "ui/Colour.h"
 #include "ui/IconButton.h"

@@ -12,11 +12,11 @@
 #include <cstring>
 
 #include "devices/DeviceLibrarySet.h"
-#include "devices/LibraryPathsRecord.h"
+#include "contracts/LibraryPathsRecord.h"
 #include "mainwindow/FunctionAvailability.h"
 #include "mainwindow/ManagerVersion.h"
 #include "mainwindow/NimlaCalibManagerDlg.h"
-#include "mainwindow/SysEnvRecord.h"
+#include "contracts/SysEnvRecord.h"
 #include "platform/FixedText.h"
 #include "platform/Files.h"
 #include "resources/ResourceImages.h"

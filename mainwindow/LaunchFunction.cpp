@@ -7,7 +7,7 @@
 #include "devices/DeviceLibrarySet.h"
 #include "mainwindow/ManagerVersion.h"
 #include "mainwindow/NimlaCalibManagerDlg.h"
-#include "mainwindow/SysEnvRecord.h"
+#include "contracts/SysEnvRecord.h"
 #include "sysenv/SysEnvLibrary.h"
 #include "ui/LiveText.h"
 #include "ui/MessageBoxes.h"

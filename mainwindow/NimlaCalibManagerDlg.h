@@ -18,7 +18,7 @@
 #include "mainwindow/CommandLine.h"
 #include "mainwindow/DialogTemplate.h"
 #include "mainwindow/FunctionTables.h"
-#include "mainwindow/LoginUserRecord.h"
+#include "contracts/LoginUserRecord.h"
 #include "mainwindow/RecoverySeam.h"
 #include "ui/BDialog.h"
 #include "ui/MoveControl.h"

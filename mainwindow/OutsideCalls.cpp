@@ -4,7 +4,7 @@
 #include "mainwindow/FaultReport.h"
 #include "mainwindow/NimlaCalibManagerDlg.h"
 #include "mainwindow/OutsideCodeWatch.h"
-#include "mainwindow/SysEnvRecord.h"
+#include "contracts/SysEnvRecord.h"
 #include "ui/MyBitmapStatic.h"
 
 namespace nimla {

@@ -1,7 +1,7 @@
 // Numbered tool screens of the tool component, asked for by the tool message
 // and run from timer 1 so that the message itself returns at once.
 #include "mainwindow/NimlaCalibManagerDlg.h"
-#include "mainwindow/SysEnvRecord.h"
+#include "contracts/SysEnvRecord.h"
 #include "ui/MyBitmapStatic.h"
 
 #include <functional>

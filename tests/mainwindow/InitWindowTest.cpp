@@ -13,7 +13,7 @@
 
 #include "mainwindow/DialogTemplate.h"
 #include "mainwindow/ManagerVersion.h"
-#include "mainwindow/SysEnvRecord.h"
+#include "contracts/SysEnvRecord.h"
 #include "platform/FixedText.h"
 #include "tests/mainwindow/StationTest.h"
 #include "ui/IconButton.h"
