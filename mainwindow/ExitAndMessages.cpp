@@ -7,7 +7,7 @@
 #include <string>
 
 #include "devices/DeviceLibrarySet.h"
-#include "mainwindow/FunctionAvailability.h"
+#include "manager/FunctionAvailability.h"
 #include "mainwindow/NimlaCalibManagerDlg.h"
 #include "contracts/SysEnvRecord.h"
 #include "platform/FixedText.h"

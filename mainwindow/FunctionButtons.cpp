@@ -1,6 +1,6 @@
 // The function buttons: which the station offers, how each looks, the sweep
 // that locks and frees the column around a launch, and the component paths.
-#include "mainwindow/FunctionAvailability.h"
+#include "manager/FunctionAvailability.h"
 #include "mainwindow/NimlaCalibManagerDlg.h"
 #include "contracts/SysEnvRecord.h"
 #include "sysenv/SysEnvLibrary.h"

@@ -13,8 +13,8 @@
 
 #include "devices/DeviceLibrarySet.h"
 #include "contracts/LibraryPathsRecord.h"
-#include "mainwindow/FunctionAvailability.h"
-#include "mainwindow/ManagerVersion.h"
+#include "manager/FunctionAvailability.h"
+#include "manager/ManagerVersion.h"
 #include "mainwindow/NimlaCalibManagerDlg.h"
 #include "contracts/SysEnvRecord.h"
 #include "platform/FixedText.h"

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "devices/DeviceLibrarySet.h"
-#include "mainwindow/ManagerVersion.h"
+#include "manager/ManagerVersion.h"
 #include "mainwindow/NimlaCalibManagerDlg.h"
 #include "contracts/SysEnvRecord.h"
 #include "sysenv/SysEnvLibrary.h"

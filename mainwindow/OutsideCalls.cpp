@@ -1,7 +1,7 @@
 // One outside call at a time, and what the window does when outside code
 // faults where the process cannot recover in place.
 #include "devices/DeviceLibrarySet.h"
-#include "mainwindow/FaultReport.h"
+#include "manager/FaultReport.h"
 #include "mainwindow/NimlaCalibManagerDlg.h"
 #include "mainwindow/OutsideCodeWatch.h"
 #include "contracts/SysEnvRecord.h"

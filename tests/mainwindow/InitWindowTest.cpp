@@ -12,7 +12,7 @@
 #include <algorithm>
 
 #include "mainwindow/DialogTemplate.h"
-#include "mainwindow/ManagerVersion.h"
+#include "manager/ManagerVersion.h"
 #include "contracts/SysEnvRecord.h"
 #include "platform/FixedText.h"
 #include "tests/mainwindow/StationTest.h"

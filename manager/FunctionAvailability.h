@@ -2,7 +2,7 @@
 #include <array>
 #include <vector>
 
-#include "mainwindow/FunctionTables.h"
+#include "manager/FunctionTables.h"
 #include "contracts/SysEnvRecord.h"
 
 // No toolkit here: the station check decides with these rules outside any window.
