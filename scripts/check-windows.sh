@@ -71,7 +71,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 # end's resources with the driver and the template shell that prove them.
 # The demo station's device stand-ins and bench simulator speak termios to
 # pseudo-terminals and are not part of the Windows build.
-targets=(platform_tests sysenv_tests component_tests devices_tests manager_tests
+targets=(platform_tests sysenv_tests component_tests devices_tests manager_tests manager_core_tests
   win32_resource_tests nimla_template_shell nimla_win32_driver)
 known=$(cmake --build "$build" --target help)
 for t in "${targets[@]}"; do
