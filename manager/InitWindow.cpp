@@ -54,6 +54,13 @@ void SetLibraryPath(LibraryPathsRecord& record, std::size_t index, const char* p
 
 }  // namespace
 
+ManagerCore::~ManagerCore()
+{
+    // The library keeps its reporter: it must not reach a view that is gone.
+    if (loadFailureView == &view_)
+        loadFailureView = nullptr;
+}
+
 bool ManagerCore::InitWindow()
 {
     OutsideCall call(*this);

@@ -40,6 +40,9 @@ public:
 
     // gbkArguments: the process arguments, position 0 the program.
     ManagerCore(ManagerView& view, std::vector<std::string> gbkArguments);
+    ~ManagerCore();
+    ManagerCore(const ManagerCore&) = delete;
+    ManagerCore& operator=(const ManagerCore&) = delete;
 
     void SetRecovery(RecoveryHooks hooks, RecoveryHandoff handoff)
     {

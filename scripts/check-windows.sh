@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the 32-bit Windows core (platform, SysENV, components, devices and
-# their tests) with the i686 mingw cross compiler and runs every test under
+# Builds the 32-bit Windows core (platform, SysENV, components, devices, the
+# manager core and their tests) with the i686 mingw cross compiler and runs every test under
 # Wine in a temporary prefix: quiet, headless, wineserver stopped at the end.
 # The one window test (tests/win32/template_shell_walk.sh) brings its own
 # virtual display and prefix and ends both.
@@ -67,7 +67,8 @@ jobs=${NIMLA_JOBS:-$(nproc)}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-w64-mingw32.cmake" \
   -DNIMLA_BUILD_UI=OFF -DNIMLA_BUILD_BENCH=OFF >/dev/null
-# The core beneath the Qt front end and its tests, and the Windows front
+# The core beneath the front ends (the manager core driven through a
+# recording view against the 32-bit fixtures) and its tests, and the Windows front
 # end's resources with the driver and the template shell that prove them.
 # The demo station's device stand-ins and bench simulator speak termios to
 # pseudo-terminals and are not part of the Windows build.
