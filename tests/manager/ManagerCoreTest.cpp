@@ -94,7 +94,9 @@ TEST_F(CoreStart, PlainStartLogsInThenDressesTheWindow)
         "view: dress title strip",
         "view: title [标定检测工具]",
     })));
-    EXPECT_EQ(core->LoginUser().rightsLevel, 2);
+    // A copy: the packed record's field is not aligned for a reference.
+    const std::int32_t rights = core->LoginUser().rightsLevel;
+    EXPECT_EQ(rights, 2);
     EXPECT_FALSE(core->PlacedStart());
 }
 
