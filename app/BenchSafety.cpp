@@ -5,9 +5,9 @@
 
 #include "app/FaultLog.h"
 #include "devices/DeviceLibrarySet.h"
-#include "devices/LibraryPathsRecord.h"
+#include "contracts/LibraryPathsRecord.h"
 #include "devices/SerialSettings.h"
-#include "mainwindow/SysEnvRecord.h"
+#include "contracts/SysEnvRecord.h"
 #include "platform/FaultGuard.h"
 #include "platform/FixedText.h"
 #include "sysenv/SysEnvLibrary.h"

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "mainwindow/RecoverySeam.h"
+#include "manager/RecoverySeam.h"
 #include "platform/Process.h"
 
 class QDialog;

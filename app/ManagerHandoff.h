@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <string>
 
-#include "mainwindow/RecoverySeam.h"
+#include "manager/RecoverySeam.h"
 
 // What the supervising process and the manager it runs tell each other, over
 // two private pipes whose descriptor numbers travel in the environment

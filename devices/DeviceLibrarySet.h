@@ -30,7 +30,7 @@
 
 #include "devices/BenchLibrary.h"
 #include "devices/InverterLibrary.h"
-#include "devices/LibraryPathsRecord.h"
+#include "contracts/LibraryPathsRecord.h"
 #include "devices/SerialDeviceLibrary.h"
 #include "devices/SmokeBenchLibrary.h"
 #include "platform/FaultGuard.h"

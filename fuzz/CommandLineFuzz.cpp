@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "fuzz/FuzzInput.h"
-#include "mainwindow/CommandLine.h"
+#include "manager/CommandLine.h"
 
 namespace {
 

@@ -71,7 +71,7 @@ DialogBaseUnits CalibManagerDialog::TemplateBaseUnits(const DialogTemplate& tpl)
 }
 
 CalibManagerDialog::CalibManagerDialog(std::vector<std::string> gbkArguments, QWidget* parent)
-    : ui::BDialog(kTemplateId, parent), arguments_(std::move(gbkArguments))
+    : ui::BDialog(kTemplateId, parent), core_(*this, std::move(gbkArguments))
 {
     windowIcon_ = ui::ResourceIcon(ui::kApplicationIcon);
     // Popup without caption bar, shown in the task bar.
@@ -199,46 +199,12 @@ void CalibManagerDialog::BindControls()
         connect(button(id), &QPushButton::clicked, this, [this, id] { OnFunctionButton(id); });
 }
 
-void CalibManagerDialog::OnFunctionButton(int button)
+bool CalibManagerDialog::InitWindow()
 {
-    // A press that arrives while outside code runs (its own modal loop still
-    // delivers our events) is ignored: outside calls never nest.
-    if (callRunning_ || abandoned_)
-        return;
-    ToolRequestsWait wait(*this);
-    switch (button) {
-    case 1015:
-        RequestExit();
-        return;
-    case 1021:
-        InitialiseSystem();
-        return;
-    case 1008:
-        RunToolFunction(1);
-        return;
-    case 1012:
-        LaunchFunction(10);
-        return;
-    case 1013:
-        LaunchFunction(11);
-        return;
-    case 1018:
-        LaunchFunction(13);
-        return;
-    default:
-        break;
-    }
-    for (const RunningButton& running : kRunningButtons) {
-        if (running.button != button)
-            continue;
-        const LaunchEntry* entry = FindLaunchEntry(running.function);
-        if (entry == nullptr || entry->title == nullptr)
-            return;
-        titleStrip_->SetText(entry->title);
-        LaunchFunction(running.function);
-        titleStrip_->SetText("标定检测工具");
-        return;
-    }
+    if (core_.InitWindow())
+        return true;
+    setResult(QDialog::Rejected);
+    return false;
 }
 
 int CalibManagerDialog::exec()
@@ -289,7 +255,7 @@ void CalibManagerDialog::closeEvent(QCloseEvent* event)
     // the request is ignored, as a press is (RequestExit does not start).
     event->ignore();
     RequestExit();
-    if (ended_)
+    if (core_.Ended())
         event->accept();
 }
 
@@ -297,13 +263,7 @@ void CalibManagerDialog::timerEvent(QTimerEvent* event)
 {
     if (event->timerId() == toolTimer_.timerId()) {
         toolTimer_.stop();
-        // Fired inside outside code's own loop: the request waits for the
-        // running call to return.
-        if (waitDepth_ > 0) {
-            toolRunWaiting_ = true;
-            return;
-        }
-        RunToolFunction(pendingToolFunction_);
+        core_.OnToolTimer();
         return;
     }
     ui::BDialog::timerEvent(event);
@@ -354,34 +314,6 @@ std::string CalibManagerDialog::StatusLineText() const
 std::string CalibManagerDialog::FunctionLabelText() const
 {
     return ui::toGbk(functionLabel_->text());
-}
-
-void CalibManagerDialog::SetStatusLine(const char* gbkText)
-{
-    ui::SetLiveText(statusLine_, ui::fromGbk(gbkText));
-}
-
-void CalibManagerDialog::SetFunctionLabel(const char* gbkText)
-{
-    ui::SetLiveText(functionLabel_, ui::fromGbk(gbkText));
-}
-
-void CalibManagerDialog::SetButtonIcons(int button, int hoverIcon, int normalIcon)
-{
-    if (ui::IconButton* b = Button(button))
-        b->SetIcons(hoverIcon, normalIcon);
-}
-
-ComponentRect CalibManagerDialog::HostRectangle() const
-{
-    const QPoint topLeft = hostArea_->mapToGlobal(QPoint(0, 0));
-    return {topLeft.x(), topLeft.y(), topLeft.x() + hostArea_->width(), topLeft.y() + hostArea_->height()};
-}
-
-ComponentRect CalibManagerDialog::TitleRectangle() const
-{
-    const QPoint topLeft = titleStrip_->mapToGlobal(QPoint(0, 0));
-    return {topLeft.x(), topLeft.y(), topLeft.x() + titleStrip_->width(), topLeft.y() + titleStrip_->height()};
 }
 
 }  // namespace nimla

@@ -2,6 +2,8 @@
 #include <QMetaObject>
 #include <QList>
 
+#include "manager/ManagerView.h"
+
 class QWidget;
 
 namespace nimla {
@@ -16,14 +18,14 @@ namespace nimla {
 // Every pass of the event dispatcher (blocking or not) counts, and so does a
 // top-level window that was not there when the watch began. Watch only the
 // outside call itself: the window's own message boxes would count as well.
-class OutsideCodeWatch {
+class OutsideCodeWatch : public ManagerView::CallWatch {
 public:
     OutsideCodeWatch();
-    ~OutsideCodeWatch();
+    ~OutsideCodeWatch() override;
     OutsideCodeWatch(const OutsideCodeWatch&) = delete;
     OutsideCodeWatch& operator=(const OutsideCodeWatch&) = delete;
 
-    bool SawItsOwnEventLoop() const;
+    bool SawItsOwnEventLoop() const override;
 
 private:
     int passes_ = 0;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the 32-bit Windows core (platform, the presentation arithmetic,
-# SysENV, components, devices and their tests) with the i686 mingw cross
-# compiler and runs every test under Wine in a temporary prefix: quiet,
-# headless, wineserver stopped at the end. The one window test
+# SysENV, components, devices, the manager core and their tests) with the
+# i686 mingw cross compiler and runs every test under Wine in a temporary
+# prefix: quiet, headless, wineserver stopped at the end. The one window test
 # (tests/win32/template_shell_walk.sh) brings its own virtual display and
 # prefix and ends both.
 # Installs the cross compiler and 32-bit Wine first when they are missing.
@@ -68,12 +68,14 @@ jobs=${NIMLA_JOBS:-$(nproc)}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-w64-mingw32.cmake" \
   -DNIMLA_BUILD_UI=OFF -DNIMLA_BUILD_BENCH=OFF >/dev/null
-# The core beneath the Qt front end, the presentation arithmetic both front
-# ends share, and their tests; the Windows front end's resources with the
-# driver and the template shell that prove them. The demo station's device
-# stand-ins and bench simulator speak termios to pseudo-terminals and are not
-# part of the Windows build.
-targets=(platform_tests presentation_tests sysenv_tests component_tests devices_tests
+# The core beneath the front ends (the manager core driven through a
+# recording view against the 32-bit fixtures), the presentation arithmetic
+# both front ends share, and their tests; the Windows front end's resources
+# with the driver and the template shell that prove them. The demo station's
+# device stand-ins and bench simulator speak termios to pseudo-terminals and
+# are not part of the Windows build.
+targets=(platform_tests presentation_tests sysenv_tests component_tests devices_tests manager_tests
+  manager_core_tests
   win32_resource_tests nimla_template_shell nimla_win32_driver)
 known=$(cmake --build "$build" --target help)
 for t in "${targets[@]}"; do

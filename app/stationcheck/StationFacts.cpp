@@ -5,8 +5,8 @@
 
 #include "app/CommandLineText.h"
 #include "devices/DeviceLibrarySet.h"
-#include "devices/LibraryPathsRecord.h"
-#include "mainwindow/SysEnvRecord.h"
+#include "contracts/LibraryPathsRecord.h"
+#include "contracts/SysEnvRecord.h"
 #include "platform/DynamicLibrary.h"
 #include "platform/Gbk.h"
 #include "sysenv/SysEnvLibrary.h"

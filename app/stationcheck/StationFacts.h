@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "devices/SerialSettings.h"
-#include "mainwindow/CommandLine.h"
-#include "mainwindow/FunctionAvailability.h"
+#include "manager/CommandLine.h"
+#include "manager/FunctionAvailability.h"
 
 // What the station check finds on a station, gathered as the manager's start
 // would meet it: SysENV from the system directory, the record it fills, the

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "mainwindow/FunctionTables.h"
+#include "manager/FunctionTables.h"
 
 namespace nimla::bench {
 

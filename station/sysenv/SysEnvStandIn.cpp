@@ -8,7 +8,7 @@
 #include <string>
 #include <type_traits>
 
-#include "mainwindow/SysEnvRecord.h"
+#include "contracts/SysEnvRecord.h"
 #include "platform/FixedText.h"
 #include "platform/Gbk.h"
 #include "station/sysenv/CalendarDate.h"

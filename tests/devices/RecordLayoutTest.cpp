@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "devices/LibraryPathsRecord.h"
+#include "contracts/LibraryPathsRecord.h"
 #include "devices/SerialSettings.h"
-#include "mainwindow/LoginUserRecord.h"
+#include "contracts/LoginUserRecord.h"
 
 namespace {
 

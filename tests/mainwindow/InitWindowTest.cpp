@@ -12,8 +12,8 @@
 #include <algorithm>
 
 #include "mainwindow/DialogTemplate.h"
-#include "mainwindow/ManagerVersion.h"
-#include "mainwindow/SysEnvRecord.h"
+#include "manager/ManagerVersion.h"
+#include "contracts/SysEnvRecord.h"
 #include "platform/FixedText.h"
 #include "tests/mainwindow/StationTest.h"
 #include "ui/IconButton.h"

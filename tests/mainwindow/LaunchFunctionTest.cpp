@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "mainwindow/ManagerVersion.h"
+#include "manager/ManagerVersion.h"
 #include "platform/Profile.h"
 #include "tests/mainwindow/StationTest.h"
 #include "ui/IconButton.h"

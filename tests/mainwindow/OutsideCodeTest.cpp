@@ -11,7 +11,7 @@
 #include <csignal>
 #include <functional>
 
-#include "mainwindow/SysEnvRecord.h"
+#include "contracts/SysEnvRecord.h"
 #include "tests/mainwindow/StationTest.h"
 #include "ui/IconButton.h"
 #include "ui/MyBitmapStatic.h"

@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "app/StationMessage.h"
-#include "mainwindow/FunctionTables.h"
+#include "manager/FunctionTables.h"
 #include "tests/app/ChildProcess.h"
 
 namespace nimla {

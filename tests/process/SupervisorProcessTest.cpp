@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/FunctionTables.h"
+#include "manager/FunctionTables.h"
 #include "tests/app/ChildProcess.h"
 
 namespace nimla {

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "mainwindow/SysEnvRecord.h"
+#include "contracts/SysEnvRecord.h"
 #include "platform/FixedText.h"
 #include "platform/Gbk.h"
 #include "tests/sysenv/SysEnvTestSupport.h"

@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-#include "mainwindow/SysEnvRecord.h"
+#include "contracts/SysEnvRecord.h"
 
 // The station configuration as a component sees it: like any component of the
 // line, it asks the station's system environment library (SysENV.dll in the

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "mainwindow/LoginUserRecord.h"
+#include "contracts/LoginUserRecord.h"
 #include "platform/FixedText.h"
 #include "platform/Gbk.h"
 #include "station/components/kit/ComponentExport.h"

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/LoginUserRecord.h"
+#include "contracts/LoginUserRecord.h"
 #include "platform/DynamicLibrary.h"
 #include "station/components/login/OperatorFile.h"
 #include "station/components/tests/ScreenScript.h"

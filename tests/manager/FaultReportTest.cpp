@@ -10,7 +10,7 @@
 #include <random>
 #include <sstream>
 
-#include "mainwindow/FaultReport.h"
+#include "manager/FaultReport.h"
 
 namespace nimla::test {
 namespace {

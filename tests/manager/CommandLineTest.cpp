@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "mainwindow/CommandLine.h"
+#include "manager/CommandLine.h"
 
 namespace nimla {
 namespace {

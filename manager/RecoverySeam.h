@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "mainwindow/LoginUserRecord.h"
+#include "contracts/LoginUserRecord.h"
 
 namespace nimla {
 

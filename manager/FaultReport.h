@@ -2,7 +2,7 @@
 #include <ctime>
 #include <string>
 
-#include "mainwindow/RecoverySeam.h"
+#include "manager/RecoverySeam.h"
 
 // The fault report: one line per unsafe fault in "CalibManagerFault.log", so
 // that the station's service can tell which component left the manager and

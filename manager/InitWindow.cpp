@@ -1,33 +1,18 @@
 // Start-up of the main window: command line, station configuration, function
 // buttons, login and rights check, device libraries, versions and the
 // window's dress.
-#include <QGuiApplication>
-#include <QLabel>
-#include <QMenu>
-#include <QPalette>
-#include <QScreen>
-#include <QTimer>
-
 #include <cstdio>
 #include <cstring>
 
 #include "devices/DeviceLibrarySet.h"
-#include "devices/LibraryPathsRecord.h"
-#include "mainwindow/FunctionAvailability.h"
-#include "mainwindow/ManagerVersion.h"
-#include "mainwindow/NimlaCalibManagerDlg.h"
-#include "mainwindow/SysEnvRecord.h"
+#include "contracts/LibraryPathsRecord.h"
+#include "manager/FunctionAvailability.h"
+#include "manager/ManagerVersion.h"
+#include "manager/ManagerCore.h"
+#include "contracts/SysEnvRecord.h"
 #include "platform/FixedText.h"
 #include "platform/Files.h"
-#include "resources/ResourceImages.h"
 #include "sysenv/SysEnvLibrary.h"
-#include "ui/Colour.h"
-#include "ui/IconButton.h"
-#include "ui/LiveText.h"
-#include "ui/MessageBoxes.h"
-#include "ui/MyBitmapStatic.h"
-#include "ui/ScrollingCredits.h"
-#include "ui/Text.h"
 
 namespace nimla {
 
@@ -38,9 +23,14 @@ constexpr const char* kAboutMenuText = "关于 NimlaCalibManager(&A)...";
 // What the version texts may hold; the library writes without being told a size.
 constexpr std::size_t kVersionBufferSize = 1024;
 
+// The library tells its load failure through a plain function: the view of
+// the window being initialised answers it, before that window exists.
+ManagerView* loadFailureView = nullptr;
+
 void ReportSysEnvLoadFailure(const char* gbkText)
 {
-    ui::ShowMessage(nullptr, gbkText, nullptr, ui::MessageButtons::Ok, ui::MessageIcon::Exclamation);
+    if (loadFailureView != nullptr)
+        loadFailureView->Message(gbkText, nullptr, ManagerView::Buttons::Ok, ManagerView::Icon::Exclamation, true);
 }
 
 std::string ExecutableBaseName(const std::string& program)
@@ -64,7 +54,14 @@ void SetLibraryPath(LibraryPathsRecord& record, std::size_t index, const char* p
 
 }  // namespace
 
-bool CalibManagerDialog::InitWindow()
+ManagerCore::~ManagerCore()
+{
+    // The library keeps its reporter: it must not reach a view that is gone.
+    if (loadFailureView == &view_)
+        loadFailureView = nullptr;
+}
+
+bool ManagerCore::InitWindow()
 {
     OutsideCall call(*this);
     if (!call.Entered())
@@ -73,14 +70,10 @@ bool CalibManagerDialog::InitWindow()
     SysEnvRecord& station = ProgramSysEnvRecord();
 
     // 1. The window menu's about item.
-    if (windowMenu_ == nullptr) {
-        windowMenu_ = new QMenu(this);
-        if (kAboutMenuText[0] != '\0') {
-            windowMenu_->addSeparator();
-            QAction* about = windowMenu_->addAction(ui::fromGbk(kAboutMenuText));
-            about->setData(kAboutCommand);
-            connect(about, &QAction::triggered, this, &CalibManagerDialog::ShowAboutBox);
-        }
+    if (!aboutItemAdded_) {
+        aboutItemAdded_ = true;
+        if (kAboutMenuText[0] != '\0')
+            view_.AddAboutMenuItem(kAboutMenuText);
     }
 
     // 2-3. The command line.
@@ -94,22 +87,15 @@ bool CalibManagerDialog::InitWindow()
 
     // 4. Placement.
     if (line.placed) {
-        layout_.Initialise(this);
-        if (line.left == 0 && line.top == 0 && line.width == 0 && line.height == 0) {
-            ShowMaximisedOnScreen();
-        } else {
-            const QScreen* screen = QGuiApplication::primaryScreen();
-            const QRect desk = screen != nullptr ? screen->virtualGeometry() : QRect();
-            const ScreenRect placed = ClampPlacement({line.left, line.top, line.width, line.height},
-                                                     {desk.x(), desk.y(), desk.width(), desk.height()});
-            setGeometry(placed.left, placed.top, placed.width, placed.height);
-            update();
-        }
-        layout_.Rescale();
+        if (line.left == 0 && line.top == 0 && line.width == 0 && line.height == 0)
+            view_.Place(true, {});
+        else
+            view_.Place(false, ClampPlacement({line.left, line.top, line.width, line.height}, view_.Desktop()));
         placedStart_ = true;
     }
 
     // 5-6. The station configuration; the end flag of an earlier run goes.
+    loadFailureView = &view_;
     SysEnvLibrary::SetLoadFailureReporter(&ReportSysEnvLoadFailure);
     sysEnv.Load(1);
     sysEnv.GetSysEnv(&station);
@@ -136,21 +122,18 @@ bool CalibManagerDialog::InitWindow()
         TerminateLoginTexts(loginUser_);
         if (abandoned_) {
             closedDuringInit_ = true;
-            setResult(QDialog::Rejected);
             return false;
         }
         if (!loggedIn) {
             ReleaseLibraries();
             closedDuringInit_ = true;
-            setResult(QDialog::Rejected);
             return false;
         }
         if (loginUser_.rightsLevel < 0) {
             ReleaseLibraries();
-            ui::ShowMessage(this, "抱歉,权限限制,无法操作!", "提示", ui::MessageButtons::Ok,
-                            ui::MessageIcon::Exclamation);
+            view_.Message("抱歉,权限限制,无法操作!", "提示", ManagerView::Buttons::Ok,
+                            ManagerView::Icon::Exclamation);
             closedDuringInit_ = true;
-            setResult(QDialog::Rejected);
             return false;
         }
     }
@@ -160,7 +143,7 @@ bool CalibManagerDialog::InitWindow()
         char text[200];
         std::snprintf(text, sizeof text, "%s[%s]%d", loginUser_.operatorName, loginUser_.operatorTag,
                       loginUser_.rightsLevel);
-        ui::SetLiveText(operatorLine_, ui::fromGbk(text));
+        view_.SetOperatorLine(text);
     }
 
     // 10. Device libraries.
@@ -184,18 +167,15 @@ bool CalibManagerDialog::InitWindow()
             fault.address = devices.LoadFault().address;
             RecoverFromUnsafeFault(fault, {});
             closedDuringInit_ = true;
-            setResult(QDialog::Rejected);
             return false;
         }
         if (!anyLoaded)
-            ui::ShowMessage(this, "通讯库加载失败失败!", "CalibManager", ui::MessageButtons::Ok,
-                            ui::MessageIcon::Exclamation);
+            view_.Message("通讯库加载失败失败!", "CalibManager", ManagerView::Buttons::Ok,
+                            ManagerView::Icon::Exclamation);
     }
 
     // 11-12. Icon and background.
-    setWindowIcon(windowIcon_);
-    SetBackgroundMode(0);
-    SetBackgroundBitmap(ui::kBackgroundBitmap);
+    view_.DressWindow();
 
     // 13. The manager version; -1000 (no GetVers) leaves the emptied buffer
     // and so an empty version.
@@ -208,29 +188,16 @@ bool CalibManagerDialog::InitWindow()
 
     // 14-15.
     BuildComponentPaths();
-    setWindowTitle(QStringLiteral("NIMLA_CALIB"));
-    if (!arguments_.empty())
-        setProperty(ExecutableBaseName(arguments_[0]).c_str(), 1);
+    view_.SetIdentity("NIMLA_CALIB", arguments_.empty() ? nullptr : ExecutableBaseName(arguments_[0]).c_str());
 
     // 16-17. Border and topmost.
     thinBorder_ = !line.SuppressesBorder();
-    SetThinBorder(thinBorder_);
-    if (placedStart_) {
-        const bool visible = isVisible();
-        const Qt::WindowStates state = windowState();
-        setWindowFlag(Qt::WindowStaysOnTopHint, true);
-        if (visible) {
-            setWindowState(state);
-            show();
-        }
-    }
+    view_.SetBorder(thinBorder_);
+    if (placedStart_)
+        view_.SetTopmost();
 
     // 18. The function label's font.
-    titleFont_ = std::make_unique<QFont>(ui::fromGbk("幼圆"));
-    titleFont_->setPixelSize(26);
-    titleFont_->setWeight(QFont::Medium);
-    functionLabel_->setFont(*titleFont_);
-    functionLabel_->update();
+    view_.UseTitleFont(true);
 
     // 19. The data component's version line.
     std::string dataLine;
@@ -251,22 +218,15 @@ bool CalibManagerDialog::InitWindow()
     // 20-21. The about text scrolling in the host area.
     aboutText_ = std::string("《标定管理工具》\n\n版本 ") + ManagerVersion::Text() + " \n\n" + dataLine +
                  "\n\n\n\n本工具说明:\n本工具主要用于管理所有设备标定组件;\n\n";
-    hostArea_->SetCredits(aboutText_.c_str(), '\n');
-    hostArea_->SetSpeed(ui::ScrollingCredits::Middle);
-    hostArea_->SetBackgroundColour(ui::Rgb(200, 200, 200));
-    hostArea_->SetTransparent(true);
-    hostArea_->SetGradient(ui::ScrollingCredits::kGradientEdges);
-    hostArea_->StartScrolling();
+    view_.ShowCredits(aboutText_.c_str());
 
     // 22. The title strip.
-    titleStrip_->SetBackgroundBitmap(ui::kBackgroundBitmap, 1);
-    titleStrip_->SetRelief(0);
+    view_.DressTitleStrip();
     {
         const char* title = sysEnv.GetLangueString("标定检测工具");
         const std::string copy = title != nullptr ? title : "";
-        titleStrip_->SetText(copy.c_str());
+        view_.SetTitleText(copy.c_str());
     }
-    titleStrip_->SetTextColour(ui::Rgb(0, 0, 255));
 
     initialised_ = true;
     if (recoveryHooks_.onInitialised)
@@ -274,15 +234,13 @@ bool CalibManagerDialog::InitWindow()
     // Told once, over the window once it shows, in a box that holds nothing
     // up: the line goes on reaching the window while the operator reads it.
     if (!handoff_.notice.empty()) {
-        QTimer::singleShot(0, this, [this, notice = std::move(handoff_.notice)] {
-            ui::ShowNotice(this, notice.c_str(), "CalibManager", ui::MessageIcon::Exclamation);
-        });
+        view_.Notice(handoff_.notice.c_str(), "CalibManager", ManagerView::Icon::Exclamation);
         handoff_.notice.clear();
     }
     return true;
 }
 
-bool CalibManagerDialog::Login()
+bool ManagerCore::Login()
 {
     const SysEnvRecord& station = ProgramSysEnvRecord();
     ComponentLibrary login;
@@ -291,7 +249,7 @@ bool CalibManagerDialog::Login()
     if (!login.IsLoaded()) {
         char text[700];
         std::snprintf(text, sizeof text, "密码框组件不存在:%s", station.loginComponentPath);
-        ui::ShowMessage(this, text, "数据库校验工具", ui::MessageButtons::Ok, ui::MessageIcon::Exclamation);
+        view_.Message(text, "数据库校验工具", ManagerView::Buttons::Ok, ManagerView::Icon::Exclamation);
         return false;
     }
     std::int32_t loggedIn = 0;
@@ -309,14 +267,13 @@ bool CalibManagerDialog::Login()
     return !faulted && loggedIn != 0;
 }
 
-void CalibManagerDialog::ReleaseLibraries()
+void ManagerCore::ReleaseLibraries()
 {
     SysEnvLibrary::Instance().Unload();
     DeviceLibrarySet& devices = DeviceLibrarySet::Instance();
     devices.CloseDevice(DeviceKind::Serial);
     devices.UnloadAll();
-    titleFont_.reset();
-    functionLabel_->setFont(font());
+    view_.UseTitleFont(false);
 }
 
 }  // namespace nimla

@@ -1,14 +1,34 @@
 #include <gtest/gtest.h>
 
-#include <QTemporaryDir>
-
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "mainwindow/FunctionAvailability.h"
+#include "manager/FunctionAvailability.h"
+#include "tests/support/TestSupport.h"
+
+namespace {
+
+// A scratch directory removed with everything in it at the end of the case.
+class ScratchDir {
+public:
+    ScratchDir() : path_(nimla::testing_support::MakeTempDirectory("nimla-availability-")) {}
+    ~ScratchDir()
+    {
+        if (!path_.empty())
+            nimla::testing_support::RemoveTree(path_);
+    }
+    bool isValid() const { return !path_.empty(); }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+}  // namespace
 
 namespace nimla {
 namespace {
@@ -38,11 +58,11 @@ protected:
 TEST_P(AvailabilityCases, ComponentsAndMarkersDecideTheButtons)
 {
     const AvailabilityCase& c = GetParam();
-    QTemporaryDir dir;
+    ScratchDir dir;
     ASSERT_TRUE(dir.isValid());
-    const std::string root = dir.path().toStdString();
+    const std::string root = dir.path();
     const std::string componentDir = root + "/cal";
-    ASSERT_EQ(0, system(("mkdir -p '" + componentDir + "'").c_str()));
+    ASSERT_TRUE(std::filesystem::create_directories(componentDir));
     for (int i = 0; i < kComponentCount; ++i)
         if (c.components & (1u << i))
             Touch(componentDir + "/" + kComponentFileNames[i]);
@@ -99,16 +119,16 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Availability, DisablesInTheRuleOrder)
 {
     std::array<const char*, kMarkerCount> markers{"", "", "", "", "", "", ""};
-    QTemporaryDir dir;
-    const FunctionAvailability result = DecideFunctionAvailability(dir.path().toUtf8().constData(), markers, false);
+    ScratchDir dir;
+    const FunctionAvailability result = DecideFunctionAvailability(dir.path().c_str(), markers, false);
     const std::vector<int> expected{1001, 1003, 1004, 1005, 1012, 1013, 1018, 1006, 1007, 1008, 1010, 1011, 1016};
     EXPECT_EQ(result.disabledButtons, expected);
 }
 
 TEST(Availability, WildcardInAMarkerPathTakesEffect)
 {
-    QTemporaryDir dir;
-    const std::string root = dir.path().toStdString();
+    ScratchDir dir;
+    const std::string root = dir.path();
     for (const char* name : kComponentFileNames)
         std::ofstream(root + "/" + name) << "x";
     std::ofstream(root + "/station-dyno-0417.flg") << "x";
@@ -128,11 +148,14 @@ TEST(Availability, WildcardInAMarkerPathTakesEffect)
 
 TEST(Availability, ComponentPathThatDoesNotFitCountsAsAbsent)
 {
-    QTemporaryDir dir;
-    std::string deep = dir.path().toStdString();
+#ifdef _WIN32
+    GTEST_SKIP() << "the system's file functions stop at 260 characters: no such file can be made to find";
+#endif
+    ScratchDir dir;
+    std::string deep = dir.path();
     while (deep.size() < 295)
         deep += "/dddddddddddddddddddd";
-    ASSERT_EQ(0, system(("mkdir -p '" + deep + "'").c_str()));
+    ASSERT_TRUE(std::filesystem::create_directories(deep));
     std::ofstream(deep + "/Brannoc.cal") << "x";
     ASSERT_TRUE(PathExists((deep + "/Brannoc.cal").c_str()));
     std::array<const char*, kMarkerCount> markers{"", "", "", "", "", "", ""};

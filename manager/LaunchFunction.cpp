@@ -1,28 +1,19 @@
 // Launching a calibration function: devices by group, the column locked
 // around the component's own screen, versions, the port log.
-#include <QPlainTextEdit>
-
 #include <cstdio>
 
 #include "devices/DeviceLibrarySet.h"
-#include "mainwindow/ManagerVersion.h"
-#include "mainwindow/NimlaCalibManagerDlg.h"
-#include "mainwindow/SysEnvRecord.h"
+#include "devices/SerialSettings.h"
+#include "manager/ManagerVersion.h"
+#include "manager/ManagerCore.h"
+#include "contracts/SysEnvRecord.h"
 #include "sysenv/SysEnvLibrary.h"
-#include "ui/LiveText.h"
-#include "ui/MessageBoxes.h"
-#include "ui/Text.h"
 
 namespace nimla {
 
 namespace {
 
 constexpr std::size_t kVersionBufferSize = 1024;
-
-void DeviceFailure(QWidget* parent, const char* text)
-{
-    ui::ShowMessage(parent, text, "CalibManager", ui::MessageButtons::Ok, ui::MessageIcon::Exclamation);
-}
 
 void AppendFormatted(std::string& log, const char* format, const char* value)
 {
@@ -45,7 +36,7 @@ private:
 
 }  // namespace
 
-void CalibManagerDialog::LaunchFunction(std::int32_t function)
+void ManagerCore::LaunchFunction(std::int32_t function)
 {
     OutsideCall call(*this);
     if (!call.Entered())
@@ -62,7 +53,7 @@ void CalibManagerDialog::LaunchFunction(std::int32_t function)
     if (entry == nullptr)
         return;
 
-    const ComponentRect host = HostRectangle();
+    const ComponentRect host = view_.HostRectangle();
     std::string portLog;
     SerialSettings settings;
     if (!PrepareDevices(*entry, settings, portLog))
@@ -70,7 +61,7 @@ void CalibManagerDialog::LaunchFunction(std::int32_t function)
 
     SetFunctionButtons(-1, false);
     SetFunctionButtons(function, true);
-    SetFunctionLabel(entry->label);
+    view_.SetFunctionLabel(entry->label);
 
     const char* path = componentPaths_[entry->component].componentPath;
     {
@@ -83,9 +74,9 @@ void CalibManagerDialog::LaunchFunction(std::int32_t function)
             status += version;
             status += " ManVer:";
             status += ManagerVersion::Text();
-            SetStatusLine(status.c_str());
+            view_.SetStatusLine(status.c_str());
         } else {
-            SetStatusLine("Ver 4.0");
+            view_.SetStatusLine("Ver 4.0");
         }
     }
 
@@ -95,7 +86,7 @@ void CalibManagerDialog::LaunchFunction(std::int32_t function)
     if (abandoned_)
         return;
     if (!shown)
-        ui::ShowMessage(this, entry->failureText, "", ui::MessageButtons::Ok, ui::MessageIcon::Exclamation);
+        view_.Message(entry->failureText, "", ManagerView::Buttons::Ok, ManagerView::Icon::Exclamation);
 
     SetFunctionButtons(-1, true);
     ReleaseDevices(*entry);
@@ -105,11 +96,16 @@ void CalibManagerDialog::LaunchFunction(std::int32_t function)
         logText_ += appended;
         // Only the new piece goes to the widget: setting the whole text again
         // made every launch slower than the last as the day's log grew.
-        ui::AppendLogText(logBox_, ui::fromGbk(appended));
+        view_.AppendLog(appended.c_str());
     }
 }
 
-bool CalibManagerDialog::PrepareDevices(const LaunchEntry& entry, SerialSettings& settings, std::string& portLog)
+void ManagerCore::DeviceFailure(const char* text)
+{
+    view_.Message(text, "CalibManager", ManagerView::Buttons::Ok, ManagerView::Icon::Exclamation);
+}
+
+bool ManagerCore::PrepareDevices(const LaunchEntry& entry, SerialSettings& settings, std::string& portLog)
 {
     const SysEnvRecord& station = ProgramSysEnvRecord();
     DeviceLibrarySet& devices = DeviceLibrarySet::Instance();
@@ -120,7 +116,7 @@ bool CalibManagerDialog::PrepareDevices(const LaunchEntry& entry, SerialSettings
                                   CommandLineNumber(settings.dataBits, sizeof settings.dataBits),
                                   CommandLineNumber(settings.stopBits, sizeof settings.stopBits),
                                   settings.parity)) {
-            DeviceFailure(this, "开测功机串口失败!");
+            DeviceFailure("开测功机串口失败!");
             return false;
         }
         openedGroup_ = entry.group;
@@ -128,7 +124,7 @@ bool CalibManagerDialog::PrepareDevices(const LaunchEntry& entry, SerialSettings
             AppendFormatted(portLog, "CgPort:%s ", settings.port);
         ParseSerialSettings(settings, station.inverterPortSettings);
         if (!devices.OpenInverter(settings.port))
-            DeviceFailure(this, "开变频器串口失败!");
+            DeviceFailure("开变频器串口失败!");
         if (entry.portLog)
             AppendFormatted(portLog, "BpPort:%s ", settings.port);
         if (entry.inverterRate && devices.SetInverterRate(50.0f) != 0)
@@ -138,14 +134,14 @@ bool CalibManagerDialog::PrepareDevices(const LaunchEntry& entry, SerialSettings
     case DeviceGroup::Bench:
         if (!devices.StartBench(station.flowMeterPortSettings, station.analyserPortSettings,
                                 station.benchAuxPortSettings)) {
-            DeviceFailure(this, "开流量废气串口失败!");
+            DeviceFailure("开流量废气串口失败!");
             return false;
         }
         openedGroup_ = entry.group;
         return true;
     case DeviceGroup::SmokeBench:
         if (!devices.StartSmokeBench(station.smokeMeterPortSettings, "COM-1,9600,8,1,NONE")) {
-            DeviceFailure(this, "开烟度计串口失败!");
+            DeviceFailure("开烟度计串口失败!");
             return false;
         }
         openedGroup_ = entry.group;
@@ -156,7 +152,7 @@ bool CalibManagerDialog::PrepareDevices(const LaunchEntry& entry, SerialSettings
     return true;
 }
 
-void CalibManagerDialog::ReleaseDevices(const LaunchEntry& entry)
+void ManagerCore::ReleaseDevices(const LaunchEntry& entry)
 {
     DeviceLibrarySet& devices = DeviceLibrarySet::Instance();
     openedGroup_ = DeviceGroup::None;
@@ -176,7 +172,7 @@ void CalibManagerDialog::ReleaseDevices(const LaunchEntry& entry)
     }
 }
 
-bool CalibManagerDialog::ShowComponent(std::int32_t function, const char* path, ComponentRect rect)
+bool ManagerCore::ShowComponent(std::int32_t function, const char* path, ComponentRect rect)
 {
     // An empty path is a component path that was never formed (no component
     // directory, or a path too long for its field): nothing to load.

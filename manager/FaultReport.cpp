@@ -1,4 +1,4 @@
-#include "mainwindow/FaultReport.h"
+#include "manager/FaultReport.h"
 
 #include <cinttypes>
 #include <cstdio>

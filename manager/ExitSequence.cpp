@@ -1,24 +1,21 @@
 // Ending the window: the operator confirms, the calibration data component
 // saves its parameters, the end flag is written for the line, the libraries
 // are released.
-#include <QLabel>
-
 #include <functional>
 #include <string>
 
 #include "devices/DeviceLibrarySet.h"
-#include "mainwindow/FunctionAvailability.h"
-#include "mainwindow/NimlaCalibManagerDlg.h"
-#include "mainwindow/SysEnvRecord.h"
+#include "manager/FunctionAvailability.h"
+#include "manager/ManagerCore.h"
+#include "contracts/SysEnvRecord.h"
 #include "platform/FixedText.h"
 #include "platform/Files.h"
 #include "platform/Profile.h"
 #include "sysenv/SysEnvLibrary.h"
-#include "ui/MessageBoxes.h"
 
 namespace nimla {
 
-bool CalibManagerDialog::SaveCalibrationParameters(const std::function<void()>& writeEndFlag)
+bool ManagerCore::SaveCalibrationParameters(const std::function<void()>& writeEndFlag)
 {
     // The calibration data component saves its parameters, given the operator
     // tag in a writable 500-byte buffer. A throw or a processor fault inside it
@@ -46,13 +43,13 @@ bool CalibManagerDialog::SaveCalibrationParameters(const std::function<void()>& 
     return true;
 }
 
-void CalibManagerDialog::RequestExit()
+void ManagerCore::RequestExit()
 {
     OutsideCall call(*this);
     if (!call.Entered())
         return;
-    if (ui::ShowMessage(this, "确定要退出标定操作 , 确定(退出),取消", "CalibManager", ui::MessageButtons::OkCancel,
-                        ui::MessageIcon::Question) != ui::MessageAnswer::Ok)
+    if (view_.Message("确定要退出标定操作 , 确定(退出),取消", "CalibManager", ManagerView::Buttons::OkCancel,
+                        ManagerView::Icon::Question) != ManagerView::Answer::Ok)
         return;
     // Also what an unsafe fault of the data component leaves done: the exit
     // stays confirmed.
@@ -69,16 +66,15 @@ void CalibManagerDialog::RequestExit()
     // written is said, naming the file, before the window goes.
     if (!endFlagWritten) {
         const std::string text = std::string("标定结束标志文件无法写入:\n") + endFlagPath_;
-        ui::ShowMessage(this, text.c_str(), "CalibManager", ui::MessageButtons::Ok, ui::MessageIcon::Exclamation);
+        view_.Message(text.c_str(), "CalibManager", ManagerView::Buttons::Ok, ManagerView::Icon::Exclamation);
     }
     SysEnvLibrary::Instance().Unload();
     DeviceLibrarySet& devices = DeviceLibrarySet::Instance();
     devices.CloseDevice(DeviceKind::Serial);
     devices.UnloadAll();
-    titleFont_.reset();
-    functionLabel_->setFont(font());
+    view_.UseTitleFont(false);
     ended_ = true;
-    done(QDialog::Rejected);
+    view_.EndModalRun();
 }
 
 }  // namespace nimla

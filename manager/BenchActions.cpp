@@ -3,13 +3,13 @@
 #include <string>
 
 #include "devices/DeviceLibrarySet.h"
-#include "mainwindow/FunctionAvailability.h"
-#include "mainwindow/NimlaCalibManagerDlg.h"
-#include "mainwindow/SysEnvRecord.h"
+#include "devices/SerialSettings.h"
+#include "manager/FunctionAvailability.h"
+#include "manager/ManagerCore.h"
+#include "contracts/SysEnvRecord.h"
 #include "platform/Files.h"
 #include "platform/Profile.h"
 #include "sysenv/SysEnvLibrary.h"
-#include "ui/MessageBoxes.h"
 
 namespace nimla {
 
@@ -33,7 +33,7 @@ void RemoveLossData(const char* calibDataDir, const char* fileName, std::string&
 
 }  // namespace
 
-void CalibManagerDialog::RunBenchAction(const BenchAction& action)
+void ManagerCore::RunBenchAction(const BenchAction& action)
 {
     const SysEnvRecord& station = ProgramSysEnvRecord();
     DeviceLibrarySet& devices = DeviceLibrarySet::Instance();
@@ -42,8 +42,8 @@ void CalibManagerDialog::RunBenchAction(const BenchAction& action)
     if (!devices.OpenDynoPort(settings.port, CommandLineNumber(settings.baud, sizeof settings.baud),
                               CommandLineNumber(settings.dataBits, sizeof settings.dataBits),
                               CommandLineNumber(settings.stopBits, sizeof settings.stopBits), settings.parity)) {
-        ui::ShowMessage(this, "开测功机串口失败!", "CalibManager", ui::MessageButtons::Ok,
-                        ui::MessageIcon::Exclamation);
+        view_.Message("开测功机串口失败!", "CalibManager", ManagerView::Buttons::Ok,
+                        ManagerView::Icon::Exclamation);
         return;
     }
     platform::SleepMilliseconds(1);
@@ -53,18 +53,18 @@ void CalibManagerDialog::RunBenchAction(const BenchAction& action)
             const char* shown = SysEnvLibrary::Instance().GetLangueString(action.refusal);
             text = shown != nullptr ? shown : "";
         }
-        ui::ShowMessage(this, text.c_str(), "CalibManager", ui::MessageButtons::Ok, ui::MessageIcon::Exclamation);
+        view_.Message(text.c_str(), "CalibManager", ManagerView::Buttons::Ok, ManagerView::Icon::Exclamation);
     }
     devices.CloseDevice(DeviceKind::Serial);
 }
 
-void CalibManagerDialog::InitialiseSystem()
+void ManagerCore::InitialiseSystem()
 {
     OutsideCall call(*this);
     if (!call.Entered())
         return;
-    if (ui::ShowMessage(this, "1.删除损耗数据\n\r", "初始化系统", ui::MessageButtons::OkCancel,
-                        ui::MessageIcon::None) != ui::MessageAnswer::Ok)
+    if (view_.Message("1.删除损耗数据\n\r", "初始化系统", ManagerView::Buttons::OkCancel,
+                        ManagerView::Icon::None) != ManagerView::Answer::Ok)
         return;
     const SysEnvRecord& station = ProgramSysEnvRecord();
     std::string failed;
@@ -72,11 +72,11 @@ void CalibManagerDialog::InitialiseSystem()
     RemoveLossData(station.calibDataDir, "CalibResult.ini", failed);
     if (!failed.empty()) {
         const std::string text = "损耗数据未能删除, 以下文件无法修改:\n" + failed;
-        ui::ShowMessage(this, text.c_str(), "CalibManager", ui::MessageButtons::Ok, ui::MessageIcon::Exclamation);
+        view_.Message(text.c_str(), "CalibManager", ManagerView::Buttons::Ok, ManagerView::Icon::Exclamation);
         return;
     }
-    ui::ShowMessage(this, "已经进行初始化如下项目\n\r\n\r1.删除损耗数据\n\r", "初始化系统结束", ui::MessageButtons::Ok,
-                    ui::MessageIcon::None);
+    view_.Message("已经进行初始化如下项目\n\r\n\r1.删除损耗数据\n\r", "初始化系统结束", ManagerView::Buttons::Ok,
+                    ManagerView::Icon::None);
 }
 
 }  // namespace nimla

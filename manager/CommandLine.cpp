@@ -1,4 +1,4 @@
-#include "mainwindow/CommandLine.h"
+#include "manager/CommandLine.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,8 +2,8 @@
 #include <array>
 #include <vector>
 
-#include "mainwindow/FunctionTables.h"
-#include "mainwindow/SysEnvRecord.h"
+#include "manager/FunctionTables.h"
+#include "contracts/SysEnvRecord.h"
 
 // No toolkit here: the station check decides with these rules outside any window.
 

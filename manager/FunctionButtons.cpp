@@ -1,11 +1,11 @@
 // The function buttons: which the station offers, how each looks, the sweep
 // that locks and frees the column around a launch, and the component paths.
-#include "mainwindow/FunctionAvailability.h"
-#include "mainwindow/NimlaCalibManagerDlg.h"
-#include "mainwindow/SysEnvRecord.h"
+#include <string>
+
+#include "manager/FunctionAvailability.h"
+#include "manager/ManagerCore.h"
+#include "contracts/SysEnvRecord.h"
 #include "sysenv/SysEnvLibrary.h"
-#include "ui/Colour.h"
-#include "ui/IconButton.h"
 
 namespace nimla {
 
@@ -20,37 +20,27 @@ std::string Translated(const char* key)
 
 }  // namespace
 
-void CalibManagerDialog::SetupFunctionButtons(bool placedStart)
+void ManagerCore::SetupFunctionButtons(bool placedStart)
 {
     const SysEnvRecord& station = ProgramSysEnvRecord();
-    componentFileNames_ = kComponentFileNames;
-
     const FunctionAvailability availability =
         DecideFunctionAvailability(station.componentDir, StationMarkers(station), placedStart);
     available_ = availability.flags;
     for (int button : availability.disabledButtons)
-        if (ui::IconButton* b = Button(button))
-            b->setEnabled(false);
+        view_.EnableButton(button, false);
 
     for (const ButtonLook& look : kButtonLooks) {
-        ui::IconButton* b = Button(look.button);
-        if (b == nullptr)
-            continue;
-        if (look.translated)
-            b->SetCaption(Translated(look.tooltip).c_str());
-        b->SetIcons(look.hoverIcon, look.normalIcon);
-        b->SetActiveBackgroundOffset(30);
-        if (look.translated)
-            b->SetTooltipText(Translated(look.tooltip).c_str(), true);
-        else
-            b->SetTooltipText(look.tooltip, true);
-        b->DrawTransparent();
-        b->SetActiveForegroundColour(ui::Rgb(200, 128, 0));
-        b->DrawBorder(false);
+        if (look.translated) {
+            const std::string caption = Translated(look.tooltip);
+            const std::string tooltip = Translated(look.tooltip);
+            view_.SetButtonLook(look.button, caption.c_str(), tooltip.c_str(), look.hoverIcon, look.normalIcon);
+        } else {
+            view_.SetButtonLook(look.button, nullptr, look.tooltip, look.hoverIcon, look.normalIcon);
+        }
     }
 }
 
-bool CalibManagerDialog::BuildComponentPaths()
+bool ManagerCore::BuildComponentPaths()
 {
     const SysEnvRecord& station = ProgramSysEnvRecord();
     // A path that does not fit the 299 characters of the field stays empty:
@@ -61,30 +51,28 @@ bool CalibManagerDialog::BuildComponentPaths()
     return true;
 }
 
-void CalibManagerDialog::SetFunctionButtons(std::int32_t function, bool enable)
+void ManagerCore::SetFunctionButtons(std::int32_t function, bool enable)
 {
     if (function == -1) {
         for (const SweepButton& sweep : kSweepButtons) {
             if (!available_[sweep.flag])
                 continue;
-            ui::IconButton* b = Button(sweep.button);
-            b->setEnabled(enable);
-            b->SetIcons(sweep.hoverIcon, sweep.normalIcon);
+            view_.EnableButton(sweep.button, enable);
+            view_.SetButtonIcons(sweep.button, sweep.hoverIcon, sweep.normalIcon);
         }
-        button1015_->setEnabled(enable);
+        view_.EnableButton(1015, enable);
         if (available_[kLiftAndStopFlag]) {
-            button1012_->setEnabled(enable);
-            button1013_->setEnabled(enable);
-            button1018_->setEnabled(enable);
+            view_.EnableButton(1012, enable);
+            view_.EnableButton(1013, enable);
+            view_.EnableButton(1018, enable);
         }
         return;
     }
     for (const RunningButton& running : kRunningButtons) {
         if (running.function != function)
             continue;
-        ui::IconButton* b = Button(running.button);
-        b->setEnabled(enable);
-        b->SetIcons(kRunningIcon, kRunningIcon);
+        view_.EnableButton(running.button, enable);
+        view_.SetButtonIcons(running.button, kRunningIcon, kRunningIcon);
         return;
     }
 }

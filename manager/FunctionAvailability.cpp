@@ -1,4 +1,4 @@
-#include "mainwindow/FunctionAvailability.h"
+#include "manager/FunctionAvailability.h"
 
 #include "platform/Files.h"
 

@@ -1,32 +1,32 @@
 // One outside call at a time, and what the window does when outside code
 // faults where the process cannot recover in place.
+#include <memory>
+
 #include "devices/DeviceLibrarySet.h"
-#include "mainwindow/FaultReport.h"
-#include "mainwindow/NimlaCalibManagerDlg.h"
-#include "mainwindow/OutsideCodeWatch.h"
-#include "mainwindow/SysEnvRecord.h"
-#include "ui/MyBitmapStatic.h"
+#include "manager/FaultReport.h"
+#include "manager/ManagerCore.h"
+#include "contracts/SysEnvRecord.h"
 
 namespace nimla {
 
-CalibManagerDialog::OutsideCall::OutsideCall(CalibManagerDialog& window)
-    : window_(window), entered_(!window.callRunning_ && !window.abandoned_)
+ManagerCore::OutsideCall::OutsideCall(ManagerCore& core)
+    : core_(core), entered_(!core.callRunning_ && !core.abandoned_)
 {
     if (!entered_)
         return;
-    window_.callRunning_ = true;
-    ++window_.waitDepth_;
+    core_.callRunning_ = true;
+    ++core_.waitDepth_;
 }
 
-CalibManagerDialog::OutsideCall::~OutsideCall()
+ManagerCore::OutsideCall::~OutsideCall()
 {
     if (!entered_)
         return;
-    window_.callRunning_ = false;
-    window_.EndWaiting();
+    core_.callRunning_ = false;
+    core_.EndWaiting();
 }
 
-void CalibManagerDialog::EndWaiting()
+void ManagerCore::EndWaiting()
 {
     if (--waitDepth_ > 0)
         return;
@@ -39,27 +39,27 @@ void CalibManagerDialog::EndWaiting()
     if (title)
         ApplyToolTitle(waitingTitleSelector_);
     if (run)
-        toolTimer_.start(1, this);
+        view_.StartToolTimer();
 }
 
-void CalibManagerDialog::ApplyToolTitle(std::intptr_t titleSelector)
+void ManagerCore::ApplyToolTitle(std::intptr_t titleSelector)
 {
     for (const ToolTitle& title : kToolTitles) {
         if (title.selector == titleSelector) {
-            titleStrip_->SetText(title.title);
+            view_.SetTitleText(title.title);
             return;
         }
     }
 }
 
-bool CalibManagerDialog::CallInto(ComponentLibrary& library, const std::function<void()>& call)
+bool ManagerCore::CallInto(ComponentLibrary& library, const std::function<void()>& call)
 {
     const int faultsBefore = library.FaultCount();
     bool ownLoop = false;
     {
-        OutsideCodeWatch watch;
+        const std::unique_ptr<ManagerView::CallWatch> watch = view_.WatchOutsideCall();
         call();
-        ownLoop = watch.SawItsOwnEventLoop();
+        ownLoop = watch != nullptr && watch->SawItsOwnEventLoop();
     }
     if (library.FaultCount() == faultsBefore)
         return true;
@@ -68,7 +68,7 @@ bool CalibManagerDialog::CallInto(ComponentLibrary& library, const std::function
     return !library.LastFailure().duringLoad && !ownLoop;
 }
 
-bool CalibManagerDialog::CallOrRecover(ComponentLibrary& library, const std::function<void()>& call,
+bool ManagerCore::CallOrRecover(ComponentLibrary& library, const std::function<void()>& call,
                                        const std::function<void()>& beforeHandOver)
 {
     if (CallInto(library, call))
@@ -77,7 +77,7 @@ bool CalibManagerDialog::CallOrRecover(ComponentLibrary& library, const std::fun
     return false;
 }
 
-void CalibManagerDialog::RecoverFromUnsafeFault(ComponentLibrary& library,
+void ManagerCore::RecoverFromUnsafeFault(ComponentLibrary& library,
                                                 const std::function<void()>& beforeHandOver)
 {
     const ComponentFailure& failure = library.LastFailure();
@@ -92,10 +92,10 @@ void CalibManagerDialog::RecoverFromUnsafeFault(ComponentLibrary& library,
     RecoverFromUnsafeFault(fault, beforeHandOver);
 }
 
-void CalibManagerDialog::RecoverFromUnsafeFault(const UnsafeFault& fault, const std::function<void()>& beforeHandOver)
+void ManagerCore::RecoverFromUnsafeFault(const UnsafeFault& fault, const std::function<void()>& beforeHandOver)
 {
     abandoned_ = true;
-    toolTimer_.stop();
+    view_.StopToolTimer();
 
     // The rollers first: before any window, before anything that could hang.
     MakeBenchSafe();
@@ -104,10 +104,10 @@ void CalibManagerDialog::RecoverFromUnsafeFault(const UnsafeFault& fault, const 
         beforeHandOver();
     if (recoveryHooks_.onUnsafeFault)
         recoveryHooks_.onUnsafeFault(fault, loginUser_);
-    done(QDialog::Rejected);
+    view_.EndModalRun();
 }
 
-void CalibManagerDialog::MakeBenchSafe()
+void ManagerCore::MakeBenchSafe()
 {
     // As the release after a launch, whatever was running: the inverter and
     // the dynamometer's port, and an analyser bench a launch had started.

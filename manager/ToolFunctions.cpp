@@ -1,22 +1,21 @@
 // Numbered tool screens of the tool component, asked for by the tool message
 // and run from timer 1 so that the message itself returns at once.
-#include "mainwindow/NimlaCalibManagerDlg.h"
-#include "mainwindow/SysEnvRecord.h"
-#include "ui/MyBitmapStatic.h"
+#include "manager/ManagerCore.h"
+#include "contracts/SysEnvRecord.h"
 
 #include <functional>
 
 namespace nimla {
 
-bool CalibManagerDialog::RunToolFunction(std::int32_t function)
+bool ManagerCore::RunToolFunction(std::int32_t function)
 {
     OutsideCall call(*this);
     if (!call.Entered())
         return false;
     SysEnvRecord& station = ProgramSysEnvRecord();
     // The component covers the title strip and the host area.
-    ComponentRect screen = HostRectangle();
-    screen.top = TitleRectangle().top;
+    ComponentRect screen = view_.HostRectangle();
+    screen.top = view_.TitleRectangle().top;
 
     ComponentLibrary& tool = toolComponent_;
     // Each step false when the tool faulted unsafely: nothing more reaches it.
@@ -25,7 +24,7 @@ bool CalibManagerDialog::RunToolFunction(std::int32_t function)
         return false;
     if (tool.IsLoaded()) {
         if (!step([&] { tool.ExtUseDB(0); }) ||
-            !step([&] { tool.ExtInit_47(reinterpret_cast<std::intptr_t>(this), 0); }))
+            !step([&] { tool.ExtInit_47(view_.NativeHandle(), 0); }))
             return false;
         if (function >= 1 && function <= static_cast<std::int32_t>(kToolFunctionNames.size()) &&
             !step([&] {
@@ -42,7 +41,7 @@ bool CalibManagerDialog::RunToolFunction(std::int32_t function)
     return true;
 }
 
-void CalibManagerDialog::OnToolMessage(std::intptr_t titleSelector, std::intptr_t function)
+void ManagerCore::OnToolMessage(std::intptr_t titleSelector, std::intptr_t function)
 {
     // Before the end of initialisation the window cannot be reached: no tool
     // screen before the operator has logged in.
@@ -60,11 +59,11 @@ void CalibManagerDialog::OnToolMessage(std::intptr_t titleSelector, std::intptr_
         if (waitDepth_ > 0)
             toolRunWaiting_ = true;
         else
-            toolTimer_.start(1, this);
+            view_.StartToolTimer();
     }
 }
 
-void CalibManagerDialog::OnStationMessage(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam)
+void ManagerCore::OnStationMessage(std::uint32_t message, std::intptr_t wParam, std::intptr_t lParam)
 {
     if (message == static_cast<std::uint32_t>(kToolMessageNumber))
         OnToolMessage(wParam, lParam);

@@ -1,0 +1,3 @@
+#pragma once
+// Planted for the scan test: a core header that reaches for the system.
+#  include "windows.h"
