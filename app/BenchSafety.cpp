@@ -3,13 +3,12 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/FaultLog.h"
-#include "devices/DeviceLibrarySet.h"
 #include "contracts/LibraryPathsRecord.h"
-#include "devices/SerialSettings.h"
 #include "contracts/SysEnvRecord.h"
+#include "devices/DeviceLibrarySet.h"
+#include "devices/SerialSettings.h"
+#include "manager/FaultReport.h"
 #include "platform/FaultGuard.h"
-#include "platform/FixedText.h"
 #include "sysenv/SysEnvLibrary.h"
 
 namespace nimla {
@@ -25,12 +24,6 @@ struct StationRecordWithMargin {
 
 StationRecordWithMargin gStation;
 
-void SetLibraryPath(LibraryPathsRecord& record, std::size_t index, const char* path)
-{
-    if (std::strlen(path) < kLibraryPathWidth)
-        platform::CopyFixedText(record.paths[index], kLibraryPathWidth, path);
-}
-
 }  // namespace
 
 bool MakeBenchSafeAndReport(const std::string& reportLine)
@@ -42,14 +35,8 @@ bool MakeBenchSafeAndReport(const std::string& reportLine)
     platform::RunGuarded([&] { sysEnv.GetSysEnv(&station); });
     TerminateSysEnvFields(station);
 
-    LibraryPathsRecord paths;
-    paths.unused = 0;
-    SetLibraryPath(paths, kSerialLibraryPathIndex, station.serialLibPath);
-    SetLibraryPath(paths, kBenchLibraryPathIndex, station.benchLibPath);
-    SetLibraryPath(paths, kSmokeBenchLibraryPathIndex, station.smokeBenchLibPath);
-    SetLibraryPath(paths, kInverterLibraryPathIndex, station.inverterLibPath);
     DeviceLibrarySet devices;
-    devices.SetPaths(paths);
+    devices.SetPaths(LibraryPathsFromStation(station));
     devices.LoadAll();
 
     // A library that kept its line in the dead process's memory knows of no
@@ -67,7 +54,7 @@ bool MakeBenchSafeAndReport(const std::string& reportLine)
     });
     platform::RunGuarded([&] { devices.CloseDevice(DeviceKind::Serial); });
 
-    return !AppendFaultReport(station.calibDataDir, reportLine).empty();
+    return !AppendFaultLogLine(station.calibDataDir, reportLine).empty();
 }
 
 }  // namespace nimla

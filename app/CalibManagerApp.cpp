@@ -178,6 +178,22 @@ void CalibManagerApp::WindowServing()
     }
 }
 
+void CalibManagerApp::CallEnters(const char* libraryPath)
+{
+    if (supervisorPipe_ == platform::kNoHandle)
+        return;
+    const std::string mark = EncodeCallMark(libraryPath != nullptr ? libraryPath : "");
+    platform::WriteAll(supervisorPipe_, mark.data(), mark.size());
+}
+
+void CalibManagerApp::CallReturns()
+{
+    if (supervisorPipe_ == platform::kNoHandle)
+        return;
+    const std::string mark = EncodeReturnMark();
+    platform::WriteAll(supervisorPipe_, mark.data(), mark.size());
+}
+
 void CalibManagerApp::HandOverForRestart(const UnsafeFault& fault, const LoginUserRecord& login)
 {
     if (supervisorPipe_ == platform::kNoHandle)

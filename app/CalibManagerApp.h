@@ -54,6 +54,10 @@ protected:
     // supervisor and ends the process with kRestartStatus. Returns only when
     // no supervisor runs this process; the window then ends its run.
     void HandOverForRestart(const UnsafeFault& fault, const LoginUserRecord& login);
+    // From the window around each call into a component: the supervisor
+    // names that library should the process end before the call returned.
+    void CallEnters(const char* libraryPath);
+    void CallReturns();
 
     // gbkArguments: position 0 is the program.
     virtual std::unique_ptr<QDialog> CreateMainWindow(std::vector<std::string> gbkArguments) = 0;

@@ -19,6 +19,8 @@ protected:
         hooks.onUnsafeFault = [this](const UnsafeFault& fault, const LoginUserRecord& login) {
             HandOverForRestart(fault, login);
         };
+        hooks.onCallEnters = [this](const char* libraryPath) { CallEnters(libraryPath); };
+        hooks.onCallReturns = [this] { CallReturns(); };
         window->SetRecovery(std::move(hooks), Handoff());
         return window;
     }

@@ -6,8 +6,8 @@
 #include <deque>
 
 #include "app/BenchSafety.h"
-#include "app/FaultLog.h"
 #include "app/ManagerHandoff.h"
+#include "manager/FaultReport.h"
 #include "platform/Process.h"
 
 namespace nimla {
@@ -46,7 +46,7 @@ void Supervisor::ReportAbnormalEnd(const std::string& line)
 {
     std::string copy = line;
     if (!platform::RunIsolated(&RunBenchSafety, &copy, kBenchSafetyTimeoutMs))
-        AppendFaultReport(nullptr, line + "; the bench could not be made safe through the device libraries");
+        AppendFaultLogLine(nullptr, line + "; the bench could not be made safe through the device libraries");
 }
 
 std::optional<int> Supervisor::Run()
@@ -87,14 +87,16 @@ std::optional<int> Supervisor::Run()
             if (first)
                 return std::nullopt;
             std::fprintf(stderr, "%s: the manager could not be started again\n", program);
-            AppendFaultReport(nullptr, platform::LocalTimeText() + " supervisor: the manager could not be started again");
+            AppendFaultLogLine(nullptr, "supervisor: the manager could not be started again");
             return 1;
         }
         first = false;
         platform::PassOnTerminationRequests(child);
-        const platform::ProcessEnd end = platform::WaitForProcess(child);
-        ManagerReport report = DecodeManagerReport(platform::ReadAvailable(reportRead, kMaxReportSize));
+        ManagerReportReader reader;
+        const platform::ProcessEnd end = platform::WaitForProcess(
+            child, reportRead, [&reader](const char* bytes, std::size_t size) { reader.Feed(bytes, size); });
         platform::ClosePipeEnd(reportRead);
+        ManagerReport report = reader.Report();
         // An exit before the window served is the program's own end of its
         // start-up (SysENV missing ends it with -1, as on the stations);
         // starting it again would only repeat it.
@@ -108,8 +110,12 @@ std::optional<int> Supervisor::Run()
         const bool requested = platform::TerminationRequested();
         const bool limit = static_cast<int>(abnormalEnds.size()) >= kRestartLimit;
 
-        std::string line = platform::LocalTimeText() + " supervisor: manager (" + kind + ") ended abnormally: " +
-                           EndText(end);
+        // Where the window was: an abort(), a thread's fault or an exit()
+        // inside a component reaches no guard, so only the call marks tell.
+        const std::string& library = report.callingLibrary;
+        std::string line = std::string("supervisor: manager (") + kind + ") ended abnormally: " + EndText(end);
+        if (!library.empty())
+            line += " library=" + library;
         if (report.restart)
             line += ", after the unsafe fault it reported";
         if (requested)
@@ -133,8 +139,9 @@ std::optional<int> Supervisor::Run()
             return ShellStatus(end);
         }
 
-        std::fprintf(stderr, "%s: the manager ended abnormally (%s); starting it again\n", program,
-                     EndText(end).c_str());
+        const std::string where = library.empty() ? std::string() : ", inside " + LibraryFileName(library);
+        std::fprintf(stderr, "%s: the manager ended abnormally (%s%s); starting it again\n", program,
+                     EndText(end).c_str(), where.c_str());
         RecoveryHandoff next;
         if (report.restart) {
             next.keepLogin = report.handoff.keepLogin && !PlacedStart();
@@ -142,9 +149,8 @@ std::optional<int> Supervisor::Run()
                 next.login = report.handoff.login;
             next.notice = report.handoff.notice;
         } else {
-            next.notice = "标定管理工具异常结束(" + (end.exited ? "退出码 " + std::to_string(end.status)
-                                                                  : platform::SignalName(end.signal)) +
-                          "),已重新启动。";
+            next.notice = AbnormalEndNotice(
+                end.exited ? "退出码 " + std::to_string(end.status) : platform::SignalName(end.signal), library);
         }
         handoff = EncodeHandoff(next);
         report.handoff.login.Clear();

@@ -9,7 +9,8 @@ namespace nimla {
 // The supervising process: the program in its second role. It starts the
 // manager's window process with the same command line, waits on it, and
 // when it ends abnormally makes the bench safe, reports the end in the fault
-// log and starts it again.
+// log (naming the component the window was calling, when it was inside one)
+// and starts it again.
 //
 // Normal end: the manager wrote its end mark (its window's modal run
 // returned), or it exited before its window served (the system's own end of

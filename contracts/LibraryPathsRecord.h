@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "contracts/SysEnvRecord.h"
+#include "platform/FixedText.h"
+
 namespace nimla {
 
 inline constexpr std::size_t kLibraryPathWidth = 250;
@@ -26,5 +29,22 @@ struct LibraryPathsRecord {
 static_assert(offsetof(LibraryPathsRecord, unused) == 0);
 static_assert(offsetof(LibraryPathsRecord, paths) == 4);
 static_assert(sizeof(LibraryPathsRecord) == 4 + 20 * 250);
+
+// The record for SetPaths from the station's four device library paths, as
+// the window and the supervisor's bench safety both hand it over. A path goes
+// into its 250-byte field whole or not at all: a cut path names another file.
+inline LibraryPathsRecord LibraryPathsFromStation(const SysEnvRecord& station)
+{
+    LibraryPathsRecord record;
+    const auto set = [&record](std::size_t index, const char (&path)[kSysEnvEntryWidth]) {
+        if (platform::FixedTextLength(path, kSysEnvEntryWidth) < kLibraryPathWidth)
+            platform::CopyFixedText(record.paths[index], kLibraryPathWidth, path);
+    };
+    set(kSerialLibraryPathIndex, station.serialLibPath);
+    set(kBenchLibraryPathIndex, station.benchLibPath);
+    set(kSmokeBenchLibraryPathIndex, station.smokeBenchLibPath);
+    set(kInverterLibraryPathIndex, station.inverterLibPath);
+    return record;
+}
 
 }  // namespace nimla

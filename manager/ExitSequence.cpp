@@ -31,7 +31,7 @@ bool ManagerCore::SaveCalibrationParameters(const std::function<void()>& writeEn
     ComponentLibrary data;
     // The exit was confirmed: after an unsafe fault the line gets its end
     // flag all the same, before the application object is told.
-    if (!CallOrRecover(data, [&] { data.Load(buffer); }, writeEndFlag))
+    if (!LoadOrRecover(data, buffer, writeEndFlag))
         return false;
     if (!data.IsLoaded())
         return true;

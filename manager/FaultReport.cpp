@@ -1,20 +1,24 @@
 #include "manager/FaultReport.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 
 #include "platform/Files.h"
+#include "platform/LogFile.h"
+#include "platform/Process.h"
 
 namespace nimla {
 
 namespace {
 
-bool AppendLine(const std::string& directory, const std::string& line, std::string& written)
+bool AppendIn(const char* directory, const std::string& line, std::string& written)
 {
-    if (directory.empty())
+    // An empty directory names no place: the root is never the right one.
+    if (directory == nullptr || directory[0] == '\0')
         return false;
-    const std::string path = platform::JoinPath(directory, kFaultLogName);
-    if (!platform::AppendToFile(path.c_str(), line.data(), line.size()))
+    char path[1024];
+    if (!platform::JoinPath(path, sizeof path, directory, kFaultLogName) || !platform::AppendLogLine(path, line))
         return false;
     written = path;
     return true;
@@ -22,37 +26,28 @@ bool AppendLine(const std::string& directory, const std::string& line, std::stri
 
 }  // namespace
 
-std::string FaultReportLine(const UnsafeFault& fault, const std::tm& localTime)
+std::string FaultReportText(const UnsafeFault& fault)
 {
-    char time[32];
-    if (std::strftime(time, sizeof time, "%Y-%m-%d %H:%M:%S", &localTime) == 0)
-        time[0] = '\0';
     char numbers[64];
-    std::snprintf(numbers, sizeof numbers, " signal=%" PRIu32 " address=0x%" PRIxPTR "\n", fault.signal,
-                  fault.address);
-    return std::string(time) + " library=" + fault.libraryPath + " entry=" + fault.entryPoint + numbers;
+    std::snprintf(numbers, sizeof numbers, " signal=%" PRIu32 " address=0x%" PRIxPTR, fault.signal, fault.address);
+    return "library=" + fault.libraryPath + " entry=" + fault.entryPoint + numbers;
+}
+
+std::string AppendFaultLogLine(const char* calibDataDir, const std::string& text)
+{
+    // GBK trail bytes are never below 0x40: these bytes are line ends wherever they stand.
+    std::string line = platform::LocalTimeText() + " " + text;
+    std::replace_if(line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    std::string written;
+    if (AppendIn(calibDataDir, line, written))
+        return written;
+    AppendIn(platform::StateDirectory().c_str(), line, written);
+    return written;
 }
 
 std::string AppendFaultReport(const char* calibDataDir, const UnsafeFault& fault)
 {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-#if defined(_WIN32)
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
-    const std::string line = FaultReportLine(fault, local);
-    std::string written;
-    if (calibDataDir != nullptr && AppendLine(calibDataDir, line, written))
-        return written;
-    const std::string state = platform::UserStateDirectory();
-    if (state.empty())
-        return std::string();
-    const std::string own = platform::JoinPath(state, "nimla");
-    if (platform::MakeDirectories(own.c_str()))
-        AppendLine(own, line, written);
-    return written;
+    return AppendFaultLogLine(calibDataDir, FaultReportText(fault));
 }
 
 }  // namespace nimla

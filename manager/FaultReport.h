@@ -1,25 +1,32 @@
 #pragma once
-#include <ctime>
 #include <string>
 
 #include "manager/RecoverySeam.h"
 
-// The fault report: one line per unsafe fault in "CalibManagerFault.log", so
-// that the station's service can tell which component left the manager and
-// where. No Qt: it is written on the way out of a broken toolkit state.
+// The fault log, "CalibManagerFault.log": one line per unsafe fault the
+// window saw and per abnormal end its supervisor saw, so that the station's
+// service can tell which component left the manager and where. Both write
+// through AppendFaultLogLine, so where the log goes and what a line looks
+// like are decided here alone. No toolkit: it is written on the way out of a
+// broken toolkit state, and from the supervisor, which has none.
 
 namespace nimla {
 
 inline constexpr const char* kFaultLogName = "CalibManagerFault.log";
 
-// "2026-05-04 07:08:09 library=<path> entry=<entry> signal=11 address=0x1c\n";
-// signal 0 is a component that threw.
-std::string FaultReportLine(const UnsafeFault& fault, const std::tm& localTime);
+// "library=<path> entry=<entry> signal=11 address=0x1c"; signal 0 is a
+// component that threw.
+std::string FaultReportText(const UnsafeFault& fault);
 
-// Appends the line for `fault` at the present local time to the log in the
-// calibration data directory; when that is not set or cannot be written, to
-// the one in "nimla" under the user's state directory. Returns the path
-// written, "" when neither could be.
+// Appends "YYYY-MM-DD HH:MM:SS <text>" (the local time of writing) as one
+// line to the log in the calibration data directory; when that is not set or
+// cannot take the line, to the one in the user's state directory. A line
+// break inside `text` (a path may hold one) becomes a space: a reader counts
+// one report per line. Returns the path written (GBK), "" when neither place
+// took the line.
+std::string AppendFaultLogLine(const char* calibDataDir, const std::string& text);
+
+// The window's line for `fault`.
 std::string AppendFaultReport(const char* calibDataDir, const UnsafeFault& fault);
 
 }  // namespace nimla

@@ -44,14 +44,6 @@ std::string ExecutableBaseName(const std::string& program)
     return name;
 }
 
-// A library path goes into its 250-byte field whole or not at all: a cut path
-// names another file.
-void SetLibraryPath(LibraryPathsRecord& record, std::size_t index, const char* path)
-{
-    if (std::strlen(path) < kLibraryPathWidth)
-        platform::CopyFixedText(record.paths[index], kLibraryPathWidth, path);
-}
-
 }  // namespace
 
 ManagerCore::~ManagerCore()
@@ -148,14 +140,8 @@ bool ManagerCore::InitWindow()
 
     // 10. Device libraries.
     {
-        LibraryPathsRecord paths;
-        paths.unused = 0;
-        SetLibraryPath(paths, kSerialLibraryPathIndex, station.serialLibPath);
-        SetLibraryPath(paths, kBenchLibraryPathIndex, station.benchLibPath);
-        SetLibraryPath(paths, kSmokeBenchLibraryPathIndex, station.smokeBenchLibPath);
-        SetLibraryPath(paths, kInverterLibraryPathIndex, station.inverterLibPath);
         DeviceLibrarySet& devices = DeviceLibrarySet::Instance();
-        devices.SetPaths(paths);
+        devices.SetPaths(LibraryPathsFromStation(station));
         const bool anyLoaded = devices.LoadAll();
         // A device library that faulted inside the loader: no library may be
         // loaded or freed any more in this process.
@@ -244,7 +230,7 @@ bool ManagerCore::Login()
 {
     const SysEnvRecord& station = ProgramSysEnvRecord();
     ComponentLibrary login;
-    if (!CallOrRecover(login, [&] { login.Load(station.loginComponentPath); }))
+    if (!LoadOrRecover(login, station.loginComponentPath))
         return false;
     if (!login.IsLoaded()) {
         char text[700];

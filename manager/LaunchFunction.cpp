@@ -179,7 +179,7 @@ bool ManagerCore::ShowComponent(std::int32_t function, const char* path, Compone
     if (path == nullptr || path[0] == '\0')
         return false;
     ComponentLibrary component;
-    if (!CallOrRecover(component, [&] { component.Load(path); }))
+    if (!LoadOrRecover(component, path))
         return false;
     if (!component.IsLoaded())
         return false;

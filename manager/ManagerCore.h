@@ -114,13 +114,16 @@ private:
     void EndWaiting();
     void ApplyToolTitle(std::intptr_t titleSelector);
 
-    // Runs one call into `library` (its load included); false when it failed
-    // in a way that left the process unsafe.
-    bool CallInto(ComponentLibrary& library, const std::function<void()>& call);
+    // Runs one call into `library`, at `path` (its load included); false when
+    // it failed in a way that left the process unsafe.
+    bool CallInto(ComponentLibrary& library, const char* path, const std::function<void()>& call);
     // CallInto, and on an unsafe failure the recovery: false then, and the
     // caller returns at once. `beforeHandOver` runs after the bench is safe
     // and the report is written.
     bool CallOrRecover(ComponentLibrary& library, const std::function<void()>& call,
+                       const std::function<void()>& beforeHandOver = {});
+    // The library's load as such a call: the path is not the library's yet.
+    bool LoadOrRecover(ComponentLibrary& library, const char* path,
                        const std::function<void()>& beforeHandOver = {});
     void RecoverFromUnsafeFault(ComponentLibrary& library, const std::function<void()>& beforeHandOver);
     void RecoverFromUnsafeFault(const UnsafeFault& fault, const std::function<void()>& beforeHandOver);

@@ -52,15 +52,20 @@ void ManagerCore::ApplyToolTitle(std::intptr_t titleSelector)
     }
 }
 
-bool ManagerCore::CallInto(ComponentLibrary& library, const std::function<void()>& call)
+bool ManagerCore::CallInto(ComponentLibrary& library, const char* path, const std::function<void()>& call)
 {
     const int faultsBefore = library.FaultCount();
     bool ownLoop = false;
+    if (recoveryHooks_.onCallEnters)
+        recoveryHooks_.onCallEnters(path != nullptr ? path : "");
     {
         const std::unique_ptr<ManagerView::CallWatch> watch = view_.WatchOutsideCall();
         call();
         ownLoop = watch != nullptr && watch->SawItsOwnEventLoop();
     }
+    // A guarded fault or throw comes back here too: the process left the library.
+    if (recoveryHooks_.onCallReturns)
+        recoveryHooks_.onCallReturns();
     if (library.FaultCount() == faultsBefore)
         return true;
     // A fault right at the entry, with nothing of the component's own running,
@@ -71,7 +76,16 @@ bool ManagerCore::CallInto(ComponentLibrary& library, const std::function<void()
 bool ManagerCore::CallOrRecover(ComponentLibrary& library, const std::function<void()>& call,
                                        const std::function<void()>& beforeHandOver)
 {
-    if (CallInto(library, call))
+    if (CallInto(library, library.GetFileName(), call))
+        return true;
+    RecoverFromUnsafeFault(library, beforeHandOver);
+    return false;
+}
+
+bool ManagerCore::LoadOrRecover(ComponentLibrary& library, const char* path,
+                                const std::function<void()>& beforeHandOver)
+{
+    if (CallInto(library, path, [&] { library.Load(path); }))
         return true;
     RecoverFromUnsafeFault(library, beforeHandOver);
     return false;

@@ -29,7 +29,7 @@ struct RecoveryHandoff {
     std::string notice;      // GBK, told to the operator once the window serves
 };
 
-// The window's two calls out to the application object.
+// The window's calls out to the application object.
 struct RecoveryHooks {
     // On an unsafe fault, after the bench is safe and the report is written.
     // The application ends the process to be started again; should it return,
@@ -38,6 +38,12 @@ struct RecoveryHooks {
     // Once, when initialisation has finished and the window serves: only
     // from here on may the station reach the window.
     std::function<void()> onInitialised;
+    // Around every call into a component, its load included, with the
+    // library's path (GBK): the process that watches this one can then name
+    // the component should the process end inside it (its abort(), a fault
+    // in a thread it started, its exit()), where no guard gets to report.
+    std::function<void(const char* libraryPath)> onCallEnters;
+    std::function<void()> onCallReturns;
 };
 
 }  // namespace nimla

@@ -20,7 +20,7 @@ bool ManagerCore::RunToolFunction(std::int32_t function)
     ComponentLibrary& tool = toolComponent_;
     // Each step false when the tool faulted unsafely: nothing more reaches it.
     auto step = [&](const std::function<void()>& entry) { return CallOrRecover(tool, entry); };
-    if (!step([&] { tool.Load(station.toolComponentPath); }))
+    if (!LoadOrRecover(tool, station.toolComponentPath))
         return false;
     if (tool.IsLoaded()) {
         if (!step([&] { tool.ExtUseDB(0); }) ||

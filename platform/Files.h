@@ -33,17 +33,4 @@ std::string CurrentDirectory();
 
 void SleepMilliseconds(unsigned milliseconds);
 
-// Appends the bytes to the file at path (GBK), creating it when it is not
-// there. False when nothing could be written.
-bool AppendToFile(const char* path, const char* bytes, std::size_t size);
-
-// Creates the directory (GBK), and those above it, readable by the user
-// alone; true when it exists afterwards.
-bool MakeDirectories(const char* path);
-
-// The user's directory for what a program keeps between runs (GBK):
-// $XDG_STATE_HOME, else ~/.local/state; on Windows the local application
-// data directory. "" when it cannot be told.
-std::string UserStateDirectory();
-
 }  // namespace nimla::platform

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,9 +40,13 @@ struct StartOptions {
 // given: it names the instance mark and the socket). -1 when it cannot.
 ProcessId StartThisProgram(const std::vector<std::string>& arguments, const StartOptions& options);
 
-// Waits for that child's end. Termination requests arriving meanwhile are
-// passed on (see PassOnTerminationRequests) and the wait goes on.
-ProcessEnd WaitForProcess(ProcessId child);
+// Waits for that child's end, handing what arrives on readEnd meanwhile (and
+// what is left in it at the end) to `received` as it comes, so that a child
+// writing more than a pipe holds is never held up. Termination requests
+// arriving meanwhile are passed on (see PassOnTerminationRequests) and the
+// wait goes on.
+ProcessEnd WaitForProcess(ProcessId child, Handle readEnd,
+                          const std::function<void(const char*, std::size_t)>& received);
 
 // From now on SIGTERM, SIGINT and SIGHUP sent to this process are sent on to
 // `child` instead of ending this process; TerminationRequested then tells.

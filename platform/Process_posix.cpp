@@ -117,16 +117,42 @@ ProcessId StartThisProgram(const std::vector<std::string>& arguments, const Star
     return pid;
 }
 
-ProcessEnd WaitForProcess(ProcessId child)
+ProcessEnd WaitForProcess(ProcessId child, Handle readEnd,
+                          const std::function<void(const char*, std::size_t)>& received)
 {
+    // The pipe's hang-up is the child's end as a rule; the short poll covers
+    // a child whose own children still hold its end of the pipe.
+    constexpr int kPollMs = 100;
     ProcessEnd end;
     int status = 0;
-    pid_t got;
-    do {
-        got = waitpid(static_cast<pid_t>(child), &status, 0);
-    } while (got < 0 && errno == EINTR);
-    if (got != static_cast<pid_t>(child))
-        return end;
+    bool reading = readEnd != kNoHandle;
+    char buffer[4096];
+    pid_t got = 0;
+    for (;;) {
+        if (reading) {
+            struct pollfd p{Fd(readEnd), POLLIN, 0};
+            const int ready = poll(&p, 1, kPollMs);
+            if (ready > 0) {
+                const ssize_t n = read(Fd(readEnd), buffer, sizeof buffer);
+                if (n > 0 && received)
+                    received(buffer, static_cast<std::size_t>(n));
+                else if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN))
+                    reading = false;
+            } else if (ready < 0 && errno != EINTR) {
+                reading = false;
+            }
+        }
+        got = waitpid(static_cast<pid_t>(child), &status, reading ? WNOHANG : 0);
+        if (got == static_cast<pid_t>(child))
+            break;
+        if (got < 0 && errno != EINTR)
+            return end;
+    }
+    if (readEnd != kNoHandle) {
+        const std::string rest = ReadAvailable(readEnd, 1 << 20);
+        if (!rest.empty() && received)
+            received(rest.data(), rest.size());
+    }
     end.started = true;
     if (WIFEXITED(status)) {
         end.exited = true;

@@ -13,7 +13,10 @@
 namespace nimla::platform {
 
 ProcessId StartThisProgram(const std::vector<std::string>&, const StartOptions&) { return -1; }
-ProcessEnd WaitForProcess(ProcessId) { return ProcessEnd{}; }
+ProcessEnd WaitForProcess(ProcessId, Handle, const std::function<void(const char*, std::size_t)>&)
+{
+    return ProcessEnd{};
+}
 void PassOnTerminationRequests(ProcessId) {}
 bool TerminationRequested() { return false; }
 bool RunIsolated(bool (*)(void*), void*, unsigned) { return false; }

@@ -1,5 +1,4 @@
-// What the supervisor and its manager hand each other over their pipes, and
-// where the fault report goes.
+// What the supervisor and its manager hand each other over their pipes.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -10,7 +9,6 @@
 #include <sstream>
 #include <string>
 
-#include "app/FaultLog.h"
 #include "app/ManagerHandoff.h"
 
 namespace nimla {
@@ -109,43 +107,59 @@ TEST(ManagerHandoff, NoticeNamesTheLibraryFile)
     EXPECT_EQ("组件 Brannoc.cal 在 ExtShow 中出错(SIGSEGV),标定管理工具已重新启动。", UnsafeFaultNotice(fault));
 }
 
-std::string ReadFile(const std::string& path)
+// The manager's messages arrive in pieces of any size; the call marks say
+// which component the window was inside at its end.
+TEST(ManagerReportReader, ArrivingInPiecesNamesTheCallThatDidNotReturn)
 {
-    std::ifstream f(path);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
+    const std::string component = "/opt/station/components/Brannoc.cal";
+    const std::string stream = EncodeServingMark() + EncodeCallMark("/opt/station/login.cal") + EncodeReturnMark() +
+                               EncodeCallMark(component);
+    for (std::size_t piece : {std::size_t{1}, std::size_t{3}, std::size_t{7}, stream.size()}) {
+        ManagerReportReader reader;
+        for (std::size_t at = 0; at < stream.size(); at += piece)
+            reader.Feed(stream.data() + at, std::min(piece, stream.size() - at));
+        EXPECT_TRUE(reader.Report().serving) << piece;
+        EXPECT_EQ(component, reader.Report().callingLibrary) << piece;
+        reader.Feed(EncodeReturnMark().data(), 4);
+        EXPECT_EQ("", reader.Report().callingLibrary) << piece;
+    }
+
+    // A day's calls are far more than a pipe holds: nothing of them is kept.
+    ManagerReportReader busy;
+    const std::string one = EncodeCallMark(component) + EncodeReturnMark();
+    for (int i = 0; i < 20000; ++i)
+        busy.Feed(one.data(), one.size());
+    const std::string end = EncodeEndMark(0);
+    busy.Feed(end.data(), end.size());
+    EXPECT_TRUE(busy.Report().ended);
+    EXPECT_EQ("", busy.Report().callingLibrary);
+
+    std::string oversized = EncodeCallMark(component);
+    oversized[4] = '\xFF';
+    oversized[5] = '\xFF';
+    const ManagerReport refused = DecodeManagerReport(oversized + EncodeEndMark(0));
+    EXPECT_FALSE(refused.ended) << "read on past a call mark longer than any path";
+    EXPECT_EQ("", EncodeCallMark(std::string(kMaxCallPathSize + 1, 'a')));
 }
 
-// The data directory when it takes the line; else the state directory.
-TEST(FaultLog, DataDirectoryFirstThenStateDirectory)
+TEST(ManagerHandoff, AbnormalEndNoticeNamesTheComponentFile)
 {
-    char base[] = "/tmp/nimla-faultlog-XXXXXX";
-    ASSERT_NE(nullptr, mkdtemp(base));
-    const std::string dir = base;
-    const std::string data = dir + "/calib";
-    // A data directory that cannot take the file, whoever runs the test.
-    const std::string notADirectory = dir + "/calib.txt";
-    const std::string missing = dir + "/gone";
-    ASSERT_EQ(0, mkdir(data.c_str(), 0700));
-    std::ofstream(notADirectory) << "x";
-    setenv("XDG_STATE_HOME", (dir + "/state").c_str(), 1);
-    const std::string stateLog = dir + "/state/nimla/CalibManagerFault.log";
-
-    EXPECT_EQ(data + "/CalibManagerFault.log", AppendFaultReport(data.c_str(), "one"));
-    EXPECT_EQ(data + "/CalibManagerFault.log", AppendFaultReport(data.c_str(), "two"));
-    EXPECT_EQ("one\ntwo\n", ReadFile(data + "/CalibManagerFault.log"));
-
-    EXPECT_EQ(stateLog, AppendFaultReport(notADirectory.c_str(), "three"));
-    EXPECT_EQ(stateLog, AppendFaultReport(missing.c_str(), "four"));
-    EXPECT_EQ(stateLog, AppendFaultReport("", "five"));
-    EXPECT_EQ(stateLog, AppendFaultReport(nullptr, "six"));
-    EXPECT_EQ("three\nfour\nfive\nsix\n", ReadFile(stateLog));
-    struct stat st{};
-    ASSERT_EQ(0, stat((dir + "/state/nimla").c_str(), &st));
-    EXPECT_EQ(0u, st.st_mode & 077) << "the state directory is private";
-    unsetenv("XDG_STATE_HOME");
-    std::system(("rm -rf " + dir).c_str());
+    EXPECT_EQ("标定管理工具在组件 Brannoc.cal 中异常结束(SIGABRT),已重新启动。",
+              AbnormalEndNotice("SIGABRT", "/opt/station/components/Brannoc.cal"));
+    EXPECT_EQ("标定管理工具异常结束(退出码 0),已重新启动。", AbnormalEndNotice("退出码 0", ""));
+    // A double-byte character whose trail byte is the backslash (0x81 0x5C) splits no name.
+    const struct {
+        const char* path;
+        const char* name;
+    } names[] = {
+        {"C:\\station\\Brannoc.cal", "Brannoc.cal"},
+        {"/opt/a/b\\c.cal", "c.cal"},
+        {"/opt/\x81\x5C.cal", "\x81\x5C.cal"},
+        {"Brannoc.cal", "Brannoc.cal"},
+        {"/opt/", ""},
+    };
+    for (const auto& n : names)
+        EXPECT_EQ(n.name, LibraryFileName(n.path)) << n.path;
 }
 
 }  // namespace

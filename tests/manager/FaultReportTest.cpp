@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <regex>
 #include <sstream>
 
 #include "manager/FaultReport.h"
@@ -54,17 +55,38 @@ protected:
     UnsafeFault fault;
 };
 
+// Every line: the local time, then the text; the window's text names the
+// library, its entry, the signal and the address.
 TEST_F(FaultReportTest, OneLineWithTimeLibraryEntrySignalAndAddress)
 {
-    std::tm when{};
-    when.tm_year = 126;
-    when.tm_mon = 4;
-    when.tm_mday = 4;
-    when.tm_hour = 7;
-    when.tm_min = 8;
-    when.tm_sec = 9;
-    EXPECT_EQ(FaultReportLine(fault, when),
-              "2026-05-04 07:08:09 library=/station/components/校准.cal entry=ExtShow signal=11 address=0x1c\n");
+    EXPECT_EQ(FaultReportText(fault), "library=/station/components/校准.cal entry=ExtShow signal=11 address=0x1c");
+    const std::string calib = (dir / "calib").string();
+    ASSERT_EQ(AppendFaultReport(calib.c_str(), fault), calib + "/CalibManagerFault.log");
+    const std::string log = Read(dir / "calib" / "CalibManagerFault.log");
+    const std::regex shape("\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d "
+                           "library=/station/components/校准\\.cal entry=ExtShow signal=11 address=0x1c\n");
+    EXPECT_TRUE(std::regex_match(log, shape)) << log;
+}
+
+// The supervisor's lines and the window's go to the same file by the same
+// rules; a line break inside a text (a path may hold one) cannot start a line
+// that looks like a report of its own; the log is the user's alone, as it
+// names the station's paths.
+TEST_F(FaultReportTest, EveryTextIsOneLineInAPrivateFile)
+{
+    const std::string calib = (dir / "calib").string();
+    fault.libraryPath = "/station/components/two\nlines.cal";
+    AppendFaultReport(calib.c_str(), fault);
+    AppendFaultLogLine(calib.c_str(), "supervisor: manager (plain start) ended abnormally: signal 6 (SIGABRT)\r\n");
+    const std::string log = Read(dir / "calib" / "CalibManagerFault.log");
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
+    EXPECT_NE(log.find(" library=/station/components/two lines.cal entry=ExtShow"), std::string::npos) << log;
+    EXPECT_NE(log.find(" supervisor: manager (plain start) ended abnormally: signal 6 (SIGABRT)  \n"),
+              std::string::npos)
+        << log;
+    struct stat info {};
+    ASSERT_EQ(stat((dir / "calib" / "CalibManagerFault.log").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
 TEST_F(FaultReportTest, GoesToTheDataDirectoryAndAppends)
@@ -82,13 +104,16 @@ TEST_F(FaultReportTest, GoesToTheDataDirectoryAndAppends)
 
 TEST_F(FaultReportTest, FallsBackToTheStateDirectory)
 {
-    // No data directory set, one that is not there, one that cannot be written.
+    // No data directory set, one that is not there, a file where it should
+    // be, one that cannot be written.
     const std::string missing = (dir / "no-such-dir").string();
+    const std::string notADirectory = (dir / "calib.txt").string();
+    std::ofstream(notADirectory) << "x";
     std::filesystem::create_directories(dir / "locked");
     chmod((dir / "locked").c_str(), 0500);
     const bool lockedWorks = access((dir / "locked").c_str(), W_OK) != 0;  // root writes anyway
     const std::string locked = (dir / "locked").string();
-    std::vector<const char*> dataDirs{"", missing.c_str(), nullptr};
+    std::vector<const char*> dataDirs{"", missing.c_str(), notADirectory.c_str(), nullptr};
     if (lockedWorks)
         dataDirs.push_back(locked.c_str());
     const std::filesystem::path expected = dir / "state" / "nimla" / "CalibManagerFault.log";

@@ -3,6 +3,8 @@
 // told and which outside calls are made, in one log.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <algorithm>
 #include <filesystem>
 #include <initializer_list>
@@ -483,6 +485,44 @@ TEST_F(CoreStart, FaultAtTheEntryWithNoLoopOfItsOwnIsRecoveredInPlace)
     // The load failure is said and the column freed: the window serves on.
     EXPECT_NE(std::find(calls.begin(), calls.end(), "view: box [测功机库加载失败] [] ok icon 1 -> ok"), calls.end());
     EXPECT_EQ(calls.back(), "view: title [标定检测工具]");
+}
+
+// The application hears of every call into a component, its load included,
+// before the component runs and after it has returned, a guarded fault's
+// return too: what its supervisor names should the process end inside one.
+TEST_F(CoreStart, EveryComponentCallIsToldBeforeAndAfter)
+{
+    InstallAll();
+    hooks.onCallEnters = [this](const char* path) { std::ofstream(callLog, std::ios::app) << "app: enters " << path << "\n"; };
+    hooks.onCallReturns = [this] { std::ofstream(callLog, std::ios::app) << "app: returns\n"; };
+    const auto told = [this](const Lines& lines) {
+        Lines kept;
+        for (const std::string& line : lines)
+            if (line.rfind("app: ", 0) == 0 || line.rfind("Ext", 0) == 0)
+                kept.push_back(line);
+        return kept;
+    };
+    ASSERT_TRUE(Start());
+    const std::string login = "app: enters " + componentDir + "/Login.cal";
+    EXPECT_EQ(told(Calls()), (Lines{login, "app: returns", login, "ExtDoModal(rights=-1)", "app: returns", login,
+                                    "ExtStop()", "app: returns"}));
+
+    core->OnFunctionButton(1001);
+    const std::string component = "app: enters " + componentDir + "/Brannoc.cal";
+    EXPECT_EQ(told(CallsSinceStart()),
+              (Lines{component, "app: returns", component, "ExtShow(1,100,60,700,460)", "ExtShow returned",
+                     "app: returns"}));
+
+    testing_support::SetEnv("NIMLA_COMPONENT_MODE", "fault");
+    view->outsideCodeRanItsOwnLoop = true;
+    const std::size_t before = CallsSinceStart().size();
+    core->OnFunctionButton(1001);
+    Lines faulted = CallsSinceStart();
+    faulted.erase(faulted.begin(), faulted.begin() + static_cast<std::ptrdiff_t>(before));
+    const auto shown = std::find(faulted.begin(), faulted.end(), "ExtShow(1,100,60,700,460)");
+    ASSERT_NE(shown, faulted.end());
+    ASSERT_LT(shown + 1, faulted.end());
+    EXPECT_EQ(*(shown + 1), "app: returns") << "the return came after the bench was made safe, or never";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -287,10 +288,15 @@ TEST_P(ComponentEndsTheManager, RollersStopAndTheWindowComesBack)
     EXPECT_TRUE(Serves(*supervisor, 3)) << supervisor->StandardError();
     EXPECT_EQ(c.placed ? 0 : 2, CountLine("ExtDoModal")) << "a plain start must ask for the login again";
 
+    // The window was inside the tool component's ExtPrintScreen: the report
+    // and the supervisor's word name it, where nothing in the window could.
     const QByteArray report = ReadAll(faultLog_);
     EXPECT_TRUE(report.contains(QByteArray("manager (") + (c.placed ? "placed" : "plain") +
-                                " start) ended abnormally: " + c.reported))
+                                " start) ended abnormally: " + c.reported + " library=" + NIMLA_SCREEN_COMPONENT))
         << report.toStdString();
+    const std::string component = QFileInfo(QStringLiteral(NIMLA_SCREEN_COMPONENT)).fileName().toStdString();
+    EXPECT_NE(std::string::npos, supervisor->StandardError().find(std::string(c.reported) + ", inside " + component))
+        << supervisor->StandardError();
     EXPECT_TRUE(supervisor->Running());
 }
 
