@@ -9,6 +9,12 @@
 // is the separate program app_startup_baseline (BareStartup.cpp says what it
 // shows and why it is the same first paint minus ours). Rounds alternate the
 // two; medians are compared.
+//
+// A third child is the same manager child under its supervisor, as a normal
+// start runs it: its baseline is the manager child alone (NIMLA_SUPERVISE=0),
+// the same window process minus the supervisor's process, fork and exec, and
+// pipes in front of it; the difference of the medians is what supervision
+// adds to a start.
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
@@ -94,8 +100,28 @@ struct Sample {
     long rssKiB = 0;
 };
 
+// Marks the benchmark's own program as a manager child: the supervisor starts
+// the window again with the manager's command line, not the benchmark's.
+constexpr const char* kChildVariable = "NIMLA_STARTUP_BENCH_CHILD";
+
+enum class Child { Bare, Manager, Supervised };
+
+std::vector<std::string> ChildEnvironment(Child child)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e)
+        if (std::strncmp(*e, "NIMLA_SUPERVISE=", 16) != 0 &&
+            std::strncmp(*e, kChildVariable, std::strlen(kChildVariable)) != 0)
+            env.emplace_back(*e);
+    if (child != Child::Bare)
+        env.push_back(std::string(kChildVariable) + "=1");
+    if (child == Child::Manager)
+        env.emplace_back("NIMLA_SUPERVISE=0");
+    return env;
+}
+
 // One child from spawn to its report.
-bool Measure(const char* program, const char* mode, Sample* out)
+bool Measure(const char* program, Child child, Sample* out)
 {
     int pipeFds[2];
     if (pipe(pipeFds) != 0)
@@ -104,10 +130,15 @@ bool Measure(const char* program, const char* mode, Sample* out)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    char* args[] = {const_cast<char*>(program), const_cast<char*>(mode), nullptr};
+    char* args[] = {const_cast<char*>(program), nullptr};
+    std::vector<std::string> envText = ChildEnvironment(child);
+    std::vector<char*> envp;
+    for (std::string& e : envText)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
     pid_t pid = 0;
     const Clock::time_point start = Clock::now();
-    const int spawned = posix_spawn(&pid, program, &actions, nullptr, args, environ);
+    const int spawned = posix_spawn(&pid, program, &actions, nullptr, args, envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
     if (spawned != 0) {
@@ -147,14 +178,10 @@ T Median(std::vector<T> v)
 
 int main(int argc, char** argv)
 {
-    if (argc > 1 && std::strcmp(argv[1], "--child-manager") == 0)
+    if (std::getenv(kChildVariable) != nullptr)
         return RunManagerChild(argv[0]);
 
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
-    // The window process alone: the supervisor in front of it adds one fork
-    // and exec of the program, which the bare dialog has no counterpart for
-    // and which README's table gives on its own line.
-    setenv("NIMLA_SUPERVISE", "0", 1);
     nimla::bench::BenchStation station(NIMLA_BENCH_COMPONENT,
                                        {NIMLA_BENCH_SERIAL, NIMLA_BENCH_INVERTER, NIMLA_BENCH_BENCH,
                                         NIMLA_BENCH_SMOKE_BENCH});
@@ -165,29 +192,36 @@ int main(int argc, char** argv)
         return 1;
     self[n] = '\0';
 
-    std::vector<double> managerMs, bareMs;
+    std::vector<double> managerMs, bareMs, supervisedMs;
     std::vector<long> managerRss, bareRss;
     Sample s;
-    // One of each first, unmeasured: the file cache is warm for both.
-    if (!Measure(self, "--child-manager", &s) || !Measure(kBaseline, nullptr, &s)) {
+    // One of each first, unmeasured: the file cache is warm for all.
+    if (!Measure(self, Child::Manager, &s) || !Measure(kBaseline, Child::Bare, &s) ||
+        !Measure(self, Child::Supervised, &s)) {
         std::fprintf(stderr, "startup bench: a child did not report its first paint\n");
         return 1;
     }
     for (int i = 0; i < rounds; ++i) {
-        if (!Measure(self, "--child-manager", &s))
+        if (!Measure(self, Child::Manager, &s))
             return 1;
         managerMs.push_back(s.ms);
         managerRss.push_back(s.rssKiB);
-        if (!Measure(kBaseline, nullptr, &s))
+        if (!Measure(kBaseline, Child::Bare, &s))
             return 1;
         bareMs.push_back(s.ms);
         bareRss.push_back(s.rssKiB);
+        if (!Measure(self, Child::Supervised, &s))
+            return 1;
+        supervisedMs.push_back(s.ms);
     }
-    const double m = Median(managerMs), b = Median(bareMs);
+    const double m = Median(managerMs), b = Median(bareMs), sup = Median(supervisedMs);
     const double mr = Median(managerRss) / 1024.0, br = Median(bareRss) / 1024.0;
     std::printf("start-up to first paint (%d rounds, %zu template controls, medians)\n", rounds,
                 nimla::MainWindowTemplate().controls.size());
     std::printf("  manager %8.1f ms   bare dialog %8.1f ms   ratio %.2fx   (target <= 1.10x)\n", m, b, m / b);
+    std::printf("the supervisor in front of the window process (a normal start)\n");
+    std::printf("  supervised %8.1f ms   window process alone %8.1f ms   added %+.1f ms (%.2fx)\n", sup, m, sup - m,
+                sup / m);
     std::printf("peak RSS at first paint\n");
     std::printf("  manager %8.1f MiB  bare dialog %8.1f MiB  difference %+.1f MiB   (target <= +8 MiB)\n", mr, br,
                 mr - br);

@@ -3,13 +3,13 @@
 // told and which outside calls are made, in one log.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
 
 #include "manager/FaultReport.h"
+#include "platform/Files.h"
 #include "tests/manager/CoreStation.h"
 
 namespace nimla::test {
@@ -508,7 +508,8 @@ TEST_F(CoreStart, EveryComponentCallIsToldBeforeAndAfter)
                                     "ExtStop()", "app: returns"}));
 
     core->OnFunctionButton(1001);
-    const std::string component = "app: enters " + componentDir + "/Brannoc.cal";
+    // The launcher forms the component's path with the native separator.
+    const std::string component = "app: enters " + platform::JoinPath(componentDir, "Brannoc.cal");
     EXPECT_EQ(told(CallsSinceStart()),
               (Lines{component, "app: returns", component, "ExtShow(1,100,60,700,460)", "ExtShow returned",
                      "app: returns"}));
