@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "app/ManagerHandoff.h"
+#include "platform/Process.h"
 
 namespace nimla {
 namespace {
@@ -140,6 +142,39 @@ TEST(ManagerReportReader, ArrivingInPiecesNamesTheCallThatDidNotReturn)
     const ManagerReport refused = DecodeManagerReport(oversized + EncodeEndMark(0));
     EXPECT_FALSE(refused.ended) << "read on past a call mark longer than any path";
     EXPECT_EQ("", EncodeCallMark(std::string(kMaxCallPathSize + 1, 'a')));
+}
+
+// The supervisor's wait reads the window's marks as they come: a window that
+// writes far more than a pipe holds is never held up, and what it wrote
+// last counts.
+TEST(ManagerReportReader, TheWaitDrainsAPipeThatWouldFill)
+{
+    platform::Handle readEnd = platform::kNoHandle, writeEnd = platform::kNoHandle;
+    ASSERT_TRUE(platform::MakePipe(readEnd, writeEnd));
+    const std::string one = EncodeCallMark("/opt/station/components/Brannoc.cal") + EncodeReturnMark();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        for (int i = 0; i < 20000; ++i)  // about 1 MB, sixteen pipes' worth
+            platform::WriteAll(writeEnd, one.data(), one.size());
+        const std::string last = EncodeCallMark("/opt/station/components/Fyrdel.cal");
+        platform::WriteAll(writeEnd, last.data(), last.size());
+        _exit(7);
+    }
+    platform::ClosePipeEnd(writeEnd);
+    ManagerReportReader reader;
+    std::size_t bytes = 0;
+    const platform::ProcessEnd end =
+        platform::WaitForProcess(child, readEnd, [&](const char* data, std::size_t size) {
+            bytes += size;
+            reader.Feed(data, size);
+        });
+    platform::ClosePipeEnd(readEnd);
+    ASSERT_TRUE(end.started);
+    EXPECT_TRUE(end.exited);
+    EXPECT_EQ(7, end.status);
+    EXPECT_EQ(20000 * one.size() + 8 + std::strlen("/opt/station/components/Fyrdel.cal"), bytes);
+    EXPECT_EQ("/opt/station/components/Fyrdel.cal", reader.Report().callingLibrary);
 }
 
 TEST(ManagerHandoff, AbnormalEndNoticeNamesTheComponentFile)
