@@ -146,6 +146,15 @@ int Centre(HWND control)
     return 0;
 }
 
+// The window's own rectangle on the screen: left top width height.
+int WindowRect(HWND window)
+{
+    RECT r{};
+    GetWindowRect(window, &r);
+    std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
+    return 0;
+}
+
 int WaitText(HWND control, const char* expected, DWORD timeoutMs)
 {
     const DWORD start = GetTickCount();
@@ -366,6 +375,8 @@ int Usage()
                  "  wait-text <title> <id> <text> <ms>\n"
                  "  click <title> <id>                BM_CLICK, refused (3) for a hidden or disabled button\n"
                  "  centre <title> <id>               the control's centre in screen pixels\n"
+                 "  rect <title>                      the window's left top width height on the screen\n"
+                 "  foreground <title>                0 when it is the foreground window, else 3\n"
                  "  answer <caption> <button id> <ms> print a message box's texts and press its button\n"
                  "  post <title> <message> <wParam> <lParam>\n"
                  "  property <title> <name>\n"
@@ -408,7 +419,8 @@ int main(int argc, char** argv)
 
     const bool known = (command == "controls" && argc == 3) || (command == "text" && argc == 4) ||
                        (command == "wait-text" && argc == 6) || (command == "click" && argc == 4) ||
-                       (command == "centre" && argc == 4) ||
+                       (command == "centre" && argc == 4) || (command == "rect" && argc == 3) ||
+                       (command == "foreground" && argc == 3) ||
                        (command == "post" && argc == 6) || (command == "property" && argc == 4) ||
                        (command == "screenshot" && argc == 4) || (command == "check-template" && argc == 4);
     if (!known)
@@ -418,6 +430,10 @@ int main(int argc, char** argv)
         return 1;
     if (command == "controls")
         return Controls(window);
+    if (command == "rect")
+        return WindowRect(window);
+    if (command == "foreground")
+        return GetForegroundWindow() == window ? 0 : 3;
     if (command == "post")
         return PostMessageA(window, static_cast<UINT>(std::strtoul(argv[3], nullptr, 0)),
                             static_cast<WPARAM>(Number(argv[4])), static_cast<LPARAM>(Number(argv[5])))
