@@ -95,6 +95,7 @@ INT_PTR CALLBACK Win32View::WindowProc(HWND window, UINT message, WPARAM wParam,
     case WM_TIMER: return self->OnTimer(wParam);
     case WM_ERASEBKGND: return self->OnEraseBackground(reinterpret_cast<HDC>(wParam));
     case WM_CLOSE: return self->OnClose();
+    case WM_SIZE: return self->OnSize(wParam);
     case WM_DESTROY: return self->OnDestroy();
     case kNoticeMessage: return self->OnNotice(lParam);
     case kToolMessageNumber:
@@ -186,6 +187,13 @@ INT_PTR Win32View::OnClose()
     // Asks once; while outside code runs the core ignores the request.
     core_.RequestExit();
     return TRUE;
+}
+
+INT_PTR Win32View::OnSize(WPARAM kind)
+{
+    if (kind != SIZE_MINIMIZED)
+        layout_.Rescale();
+    return FALSE;
 }
 
 INT_PTR Win32View::OnDestroy()
@@ -280,10 +288,13 @@ ScreenRect Win32View::Desktop() const
 
 void Win32View::Place(bool maximised, ScreenRect rect)
 {
+    // The template's size is the reference; every later size scales from it.
+    layout_.Initialise(window_);
     if (maximised)
         ShowWindow(window_, SW_SHOWMAXIMIZED);
     else
         MoveWindow(window_, rect.left, rect.top, rect.width, rect.height, TRUE);
+    layout_.Rescale();
 }
 
 void Win32View::DressWindow()

@@ -7,6 +7,7 @@
 
 #include "manager/ManagerCore.h"
 #include "manager/ManagerView.h"
+#include "win32/LayoutScaler.h"
 
 namespace nimla::win32 {
 
@@ -60,13 +61,14 @@ private:
     INT_PTR OnEraseBackground(HDC dc);
     INT_PTR OnNotice(LPARAM lParam);
     INT_PTR OnClose();
+    INT_PTR OnSize(WPARAM kind);
     INT_PTR OnDestroy();
 
     HINSTANCE instance_ = nullptr;
     HWND window_ = nullptr;
     HFONT titleFont_ = nullptr;
     HBITMAP background_ = nullptr;
-    bool ended_ = false;
+    LayoutScaler layout_;
     ManagerCore core_;
 };
 

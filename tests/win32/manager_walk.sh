@@ -123,6 +123,11 @@ done
 [ "$(state 1015)" = "11" ] || fail "return is $(state 1015) on a placed start"
 [ "$(state 1016)" = "00" ] || fail "1016 is $(state 1016) on a placed start"
 expect_status 3 click NIMLA_CALIB 1001
+# The layout scaler took the template's controls to the placed size: the
+# outermost frame, the template's whole area, now ends inside the window.
+read -r fw fh < <(awk -F'\t' '$1 == -1 { w = $5 + $7; h = $6 + $8 } END { print w, h }' "$shots/manager-controls.txt")
+[ "$fw" -le 900 ] && [ "$fh" -le 700 ] && [ "$fw" -gt 850 ] && [ "$fh" -gt 600 ] \
+  || fail "the outer frame reaches $fw x $fh in a 900 x 700 window"
 driver screenshot NIMLA_CALIB "$shots/manager-placed.bmp" >/dev/null || fail "no screenshot"
 convert "$shots/manager-placed.bmp" "$shots/manager-placed.png" && rm -f "$shots/manager-placed.bmp"
 echo "placed start in $(( $(date +%s) - started )) s"
