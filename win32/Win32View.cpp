@@ -111,6 +111,7 @@ INT_PTR Win32View::OnInitDialog(HWND window)
 {
     window_ = window;
     PublishBaseUnits(window);
+    titleStrip_.Attach(GetDlgItem(window, kTitleStrip));
     if (!core_.InitWindow()) {
         EndDialog(window, IDCANCEL);
         return FALSE;
@@ -257,8 +258,9 @@ void Win32View::AppendLog(const char* piece)
 
 void Win32View::DressTitleStrip()
 {
-    // The drawn strip (bands, fitted text, relief) is not yet here: the
-    // static shows the text as it is.
+    if (background_ == nullptr)
+        background_ = static_cast<HBITMAP>(LoadImageA(instance_, MAKEINTRESOURCEA(kBackgroundBitmap), IMAGE_BITMAP, 0, 0, 0));
+    titleStrip_.Dress(background_);
 }
 
 void Win32View::SetTitleText(const char* text) { SetDlgItemTextA(window_, kTitleStrip, text); }

@@ -8,6 +8,7 @@
 #include "manager/ManagerCore.h"
 #include "manager/ManagerView.h"
 #include "win32/LayoutScaler.h"
+#include "win32/TitleStrip.h"
 
 namespace nimla::win32 {
 
@@ -69,6 +70,7 @@ private:
     HFONT titleFont_ = nullptr;
     HBITMAP background_ = nullptr;
     LayoutScaler layout_;
+    TitleStrip titleStrip_;
     ManagerCore core_;
 };
 

@@ -130,6 +130,14 @@ read -r fw fh < <(awk -F'\t' '$1 == -1 { w = $5 + $7; h = $6 + $8 } END { print 
   || fail "the outer frame reaches $fw x $fh in a 900 x 700 window"
 driver screenshot NIMLA_CALIB "$shots/manager-placed.bmp" >/dev/null || fail "no screenshot"
 convert "$shots/manager-placed.bmp" "$shots/manager-placed.png" && rm -f "$shots/manager-placed.bmp"
+# The dressed title strip: its text fitted large in flat blue, none of it
+# outside the strip.
+read -r sx sy sw sh < <(awk -F'\t' '$1 == 1020 { print $5, $6, $7, $8 }' "$shots/manager-controls.txt")
+blue_in() { convert "$shots/manager-placed.png" -crop "$1" +repage txt:- | grep -c '#0000FF' || true; }
+strip_blue=$(blue_in "${sw}x${sh}+${sx}+${sy}")
+below_blue=$(blue_in "${sw}x200+${sx}+$(( sy + sh + 4 ))")
+[ "$strip_blue" -gt 500 ] || fail "the title strip shows $strip_blue blue pixels"
+[ "$below_blue" -eq 0 ] || fail "blue text reaches below the strip ($below_blue pixels)"
 echo "placed start in $(( $(date +%s) - started )) s"
 
 step "a second instance brings the first forward and ends"
