@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mainwindow/DialogTemplate.h"
@@ -143,6 +144,25 @@ int Centre(HWND control)
     RECT r{};
     GetWindowRect(control, &r);
     std::printf("%ld %ld\n", (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    return 0;
+}
+
+BOOL CALLBACK CountTitled(HWND window, LPARAM state)
+{
+    auto& [title, count] = *reinterpret_cast<std::pair<const char*, int>*>(state);
+    char text[256] = {};
+    GetWindowTextA(window, text, sizeof text);
+    if (std::strcmp(text, title) == 0)
+        ++count;
+    return TRUE;
+}
+
+// How many top-level windows carry the title, shown or not.
+int CountWindows(const char* title)
+{
+    std::pair<const char*, int> state{title, 0};
+    EnumWindows(CountTitled, reinterpret_cast<LPARAM>(&state));
+    std::printf("%d\n", state.second);
     return 0;
 }
 
@@ -375,6 +395,7 @@ int Usage()
                  "  wait-text <title> <id> <text> <ms>\n"
                  "  click <title> <id>                BM_CLICK, refused (3) for a hidden or disabled button\n"
                  "  centre <title> <id>               the control's centre in screen pixels\n"
+                 "  count <title>                     how many top-level windows carry the title\n"
                  "  rect <title>                      the window's left top width height on the screen\n"
                  "  foreground <title>                0 when it is the foreground window, else 3\n"
                  "  answer <caption> <button id> <ms> print a message box's texts and press its button\n"
@@ -414,6 +435,8 @@ int main(int argc, char** argv)
         }
         return 0;
     }
+    if (command == "count" && argc == 3)
+        return CountWindows(title);
     if (command == "answer" && argc == 5)
         return Answer(title, static_cast<int>(Number(argv[3])), static_cast<DWORD>(Number(argv[4])));
 

@@ -20,9 +20,10 @@ mkdir -p "$shots"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/nimla-win32-manager-XXXXXX")
 export NIMLA_WINEPREFIX=$scratch/prefix
 export NIMLA_WINE_LOCPATH=${NIMLA_WINE_LOCPATH:-$scratch/locale}
-xvfb_pid= manager_pid=
+xvfb_pid= manager_pid= pids=()
 cleanup() {
   [ -n "$manager_pid" ] && kill "$manager_pid" 2>/dev/null || true
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   WINEPREFIX=$NIMLA_WINEPREFIX wineserver -k >/dev/null 2>&1 || true
   WINEPREFIX=$NIMLA_WINEPREFIX wineserver -w >/dev/null 2>&1 || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
@@ -203,5 +204,32 @@ wait "$manager_pid" || status=$?
 manager_pid=
 [ "$status" -eq 0 ] || fail "the manager ended with $status after the launch"
 [ -e "$calib/CalibEnd.flg" ] || fail "no end flag after the launch and the exit"
+
+step "twenty starts at once: one window"
+rm -f "$calib/CalibEnd.flg"
+pids=()
+for _ in $(seq 1 20); do
+  "$wine_run" "$manager_exe" 0 40 40 900 700 3 demo D01 >/dev/null 2>&1 &
+  pids+=($!)
+done
+driver wait-window NIMLA_CALIB 60000 || fail "none of the twenty starts showed a window"
+deadline=$(( $(date +%s) + 90 ))
+while :; do
+  left=0
+  for pid in "${pids[@]}"; do kill -0 "$pid" 2>/dev/null && left=$(( left + 1 )); done
+  [ "$left" -le 1 ] && break
+  [ "$(date +%s)" -lt "$deadline" ] || fail "$left of the twenty starts still run"
+  sleep 0.2
+done
+[ "$left" -eq 1 ] || fail "no start kept its window"
+[ "$(driver count NIMLA_CALIB)" = "1" ] || fail "$(driver count NIMLA_CALIB) windows after twenty starts"
+driver click NIMLA_CALIB 1015
+driver answer CalibManager 1 10000 >/dev/null || fail "no exit question after the twenty starts"
+driver wait-gone NIMLA_CALIB 10000 || fail "OK did not end the window of the twenty starts"
+for pid in "${pids[@]}"; do
+  status=0
+  wait "$pid" || status=$?
+  [ "$status" -eq 0 ] || fail "a start of the twenty ended with $status"
+done
 
 echo "walk done in $(( $(date +%s) - started )) s; screenshots in $shots"
