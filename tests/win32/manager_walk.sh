@@ -9,10 +9,11 @@
 #
 # usage: manager_walk.sh <NimlaCalibManager.exe> <driver.exe> <screenshot dir>
 #          <function> <login> <tool> <data> <serial> <inverter> <bench> <smoke bench> <SysENV dir>
+#          <TemplateShell.exe>
 set -euo pipefail
 manager_exe=$1 driver_exe=$2 shots=$3
 fx_function=$4 fx_login=$5 fx_tool=$6 fx_data=$7
-fx_serial=$8 fx_inverter=$9 fx_bench=${10} fx_smoke=${11} sysenv_dir=${12}
+fx_serial=$8 fx_inverter=$9 fx_bench=${10} fx_smoke=${11} sysenv_dir=${12} shell_exe=${13}
 here=$(cd "$(dirname "$0")" && pwd)
 wine_run=$here/../../scripts/wine-run.sh
 mkdir -p "$shots"
@@ -20,10 +21,11 @@ mkdir -p "$shots"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/nimla-win32-manager-XXXXXX")
 export NIMLA_WINEPREFIX=$scratch/prefix
 export NIMLA_WINE_LOCPATH=${NIMLA_WINE_LOCPATH:-$scratch/locale}
-xvfb_pid= manager_pid= pids=()
+xvfb_pid= manager_pid= shell_pid= pids=()
 cleanup() {
   [ -n "$manager_pid" ] && kill "$manager_pid" 2>/dev/null || true
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  [ -n "$shell_pid" ] && kill "$shell_pid" 2>/dev/null || true
   WINEPREFIX=$NIMLA_WINEPREFIX wineserver -k >/dev/null 2>&1 || true
   WINEPREFIX=$NIMLA_WINEPREFIX wineserver -w >/dev/null 2>&1 || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
@@ -142,11 +144,24 @@ below_blue=$(blue_in "${sw}x200+${sx}+$(( sy + sh + 4 ))")
 echo "placed start in $(( $(date +%s) - started )) s"
 
 step "a second instance brings the first forward and ends"
+# Another program's window in front first: the about box of the template shell.
+"$wine_run" "$shell_exe" 100 >/dev/null 2>&1 &
+shell_pid=$!
+driver wait-window "关于 NimlaCalibManager" 30000 || fail "the other program's window did not appear"
+deadline=$(( $(date +%s) + 10 ))
+until driver foreground "关于 NimlaCalibManager"; do
+  [ "$(date +%s)" -lt "$deadline" ] || fail "the other program's window did not come in front"
+  sleep 0.2
+done
+expect_status 3 foreground NIMLA_CALIB
 status=0
 timeout 60 "$wine_run" "$manager_exe" || status=$?
 [ "$status" -eq 0 ] || fail "the second instance ended with $status"
 kill -0 "$manager_pid" 2>/dev/null || fail "the first instance ended"
 driver foreground NIMLA_CALIB || fail "the first instance's window is not in front"
+driver click "关于 NimlaCalibManager" 1
+wait "$shell_pid" || fail "the other program ended badly"
+shell_pid=
 
 step "the tool message posted by another program"
 status=0
