@@ -13,12 +13,17 @@
 #include <vector>
 
 #include "app/PostMessageArguments.h"
+#include "manager/FaultReport.h"
+#include "platform/Process.h"
 #include "platform/InstanceMark.h"
 #include "win32/Win32View.h"
 
 namespace {
 
 constexpr char kWindowTitle[] = "NIMLA_CALIB";
+// The Linux manager's status for "start me again"; nothing restarts the
+// Windows program yet, but the line sees the same number.
+constexpr int kUnsafeFaultStatus = 75;
 
 std::string BaseName(const char* argv0)
 {
@@ -92,6 +97,15 @@ int main(int argc, char** argv)
     if (result == -1) {
         std::fprintf(stderr, "%s: the window could not be made (error %lu)\n", baseName.c_str(), GetLastError());
         return 1;
+    }
+    if (view->Core().EndedByUnsafeFault()) {
+        // The bench is safe and the report written; what the fault abandoned
+        // (the component's half-run screen among it) is left to the system:
+        // no destructors, no exit handlers.
+        std::fprintf(stderr, "%s: ended by a fault in outside code; see %s\n", baseName.c_str(),
+                     nimla::kFaultLogName);
+        std::fflush(stderr);
+        nimla::platform::EndProcessNow(kUnsafeFaultStatus);
     }
     return 0;
 }

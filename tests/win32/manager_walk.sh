@@ -9,11 +9,11 @@
 #
 # usage: manager_walk.sh <NimlaCalibManager.exe> <driver.exe> <screenshot dir>
 #          <function> <login> <tool> <data> <serial> <inverter> <bench> <smoke bench> <SysENV dir>
-#          <TemplateShell.exe>
+#          <TemplateShell.exe> <screen component>
 set -euo pipefail
 manager_exe=$1 driver_exe=$2 shots=$3
 fx_function=$4 fx_login=$5 fx_tool=$6 fx_data=$7
-fx_serial=$8 fx_inverter=$9 fx_bench=${10} fx_smoke=${11} sysenv_dir=${12} shell_exe=${13}
+fx_serial=$8 fx_inverter=$9 fx_bench=${10} fx_smoke=${11} sysenv_dir=${12} shell_exe=${13} fx_screen=${14}
 here=$(cd "$(dirname "$0")" && pwd)
 wine_run=$here/../../scripts/wine-run.sh
 mkdir -p "$shots"
@@ -246,5 +246,43 @@ for pid in "${pids[@]}"; do
   wait "$pid" || status=$?
   [ "$status" -eq 0 ] || fail "a start of the twenty ended with $status"
 done
+
+step "a component's own screen: no second call while it runs"
+for name in Brannoc Fyrdel Pomvel Skaldor Quelmir Tirrow; do cp "$fx_screen" "$components/$name.cal"; done
+"$wine_run" "$manager_exe" &
+manager_pid=$!
+driver wait-window NIMLA_CALIB 60000 || fail "the manager's window did not appear with the screen component"
+from=$(( $(log_lines) + 1 ))
+driver click NIMLA_CALIB 1001
+driver wait-window FIXTURE_SCREEN 20000 || fail "the component's screen did not show"
+# While the component's loop runs the column is off, and a close request is
+# not taken: no exit question comes.
+expect_status 3 click NIMLA_CALIB 1003
+driver post NIMLA_CALIB 0x0010 0 0
+if driver answer CalibManager 2 1500 >/dev/null 2>&1; then fail "a close request was taken during the screen"; fi
+driver post FIXTURE_SCREEN 0x0111 1 0
+wait_call "$from" "CloseFreb()"
+[ "$(calls_from "$from" | grep -c '^ExtShow(')" -eq 1 ] || fail "a press during the screen launched again: $(calls_from "$from")"
+calls_from "$from" | grep -qxF "ExtShow returned" || fail "the screen's call did not return"
+driver click NIMLA_CALIB 1015
+driver answer CalibManager 1 10000 >/dev/null || fail "no exit question after the screen"
+driver wait-gone NIMLA_CALIB 10000 || fail "OK did not end the window after the screen"
+wait "$manager_pid" || fail "the manager ended badly after the screen"
+manager_pid=
+
+step "a fault inside the component's own screen: bench safe, reported, ended"
+from=$(( $(log_lines) + 1 ))
+NIMLA_COMPONENT_MODE=fault-in-screen "$wine_run" "$manager_exe" 2>"$scratch/fault.err" &
+manager_pid=$!
+driver wait-window NIMLA_CALIB 60000 || fail "the manager's window did not appear for the fault"
+driver click NIMLA_CALIB 1001
+driver wait-gone NIMLA_CALIB 30000 || fail "the window stayed after the fault in the screen"
+status=0
+wait "$manager_pid" || status=$?
+manager_pid=
+[ "$status" -eq 75 ] || fail "the manager ended with $status after the unsafe fault: $(cat "$scratch/fault.err")"
+calls_from "$from" | grep -qxF "ExtShow returned" && fail "the faulting screen returned"
+calls_from "$from" | sed -n '/^ExtShow(/,$p' | grep -qxF "CloseFreb()" || fail "the inverter was not stopped after the fault"
+[ -s "$calib/CalibManagerFault.log" ] || fail "no fault report"
 
 echo "walk done in $(( $(date +%s) - started )) s; screenshots in $shots"
