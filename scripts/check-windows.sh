@@ -2,9 +2,9 @@
 # Builds the 32-bit Windows core (platform, the presentation arithmetic,
 # SysENV, components, devices, the manager core and their tests) with the
 # i686 mingw cross compiler and runs every test under Wine in a temporary
-# prefix: quiet, headless, wineserver stopped at the end. The one window test
-# (tests/win32/template_shell_walk.sh) brings its own virtual display and
-# prefix and ends both.
+# prefix: quiet, headless, wineserver stopped at the end. The window tests
+# (tests/win32/template_shell_walk.sh, tests/win32/manager_walk.sh) bring
+# their own virtual display and prefix each and end both.
 # Installs the cross compiler and 32-bit Wine first when they are missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -71,12 +71,14 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 # The core beneath the front ends (the manager core driven through a
 # recording view against the 32-bit fixtures), the presentation arithmetic
 # both front ends share, and their tests; the Windows front end's resources
-# with the driver and the template shell that prove them. The demo station's
+# with the driver and the template shell that prove them; the Windows program
+# itself and the screen component its walk (tests/win32/manager_walk.sh, on a
+# display and prefix of its own like the shell's) loads. The demo station's
 # device stand-ins and bench simulator speak termios to pseudo-terminals and
 # are not part of the Windows build.
 targets=(platform_tests presentation_tests sysenv_tests component_tests devices_tests manager_tests
   manager_core_tests
-  win32_resource_tests nimla_template_shell nimla_win32_driver)
+  win32_resource_tests nimla_template_shell nimla_win32_driver NimlaCalibManager win32_fixture_screen)
 known=$(cmake --build "$build" --target help)
 for t in "${targets[@]}"; do
   if ! grep -q "^$t:" <<<"$known"; then

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "mainwindow/DialogTemplate.h"
@@ -143,6 +144,34 @@ int Centre(HWND control)
     RECT r{};
     GetWindowRect(control, &r);
     std::printf("%ld %ld\n", (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    return 0;
+}
+
+BOOL CALLBACK CountTitled(HWND window, LPARAM state)
+{
+    auto& [title, count] = *reinterpret_cast<std::pair<const char*, int>*>(state);
+    char text[256] = {};
+    GetWindowTextA(window, text, sizeof text);
+    if (std::strcmp(text, title) == 0)
+        ++count;
+    return TRUE;
+}
+
+// How many top-level windows carry the title, shown or not.
+int CountWindows(const char* title)
+{
+    std::pair<const char*, int> state{title, 0};
+    EnumWindows(CountTitled, reinterpret_cast<LPARAM>(&state));
+    std::printf("%d\n", state.second);
+    return 0;
+}
+
+// The window's own rectangle on the screen: left top width height.
+int WindowRect(HWND window)
+{
+    RECT r{};
+    GetWindowRect(window, &r);
+    std::printf("%ld %ld %ld %ld\n", r.left, r.top, r.right - r.left, r.bottom - r.top);
     return 0;
 }
 
@@ -366,6 +395,9 @@ int Usage()
                  "  wait-text <title> <id> <text> <ms>\n"
                  "  click <title> <id>                BM_CLICK, refused (3) for a hidden or disabled button\n"
                  "  centre <title> <id>               the control's centre in screen pixels\n"
+                 "  count <title>                     how many top-level windows carry the title\n"
+                 "  rect <title>                      the window's left top width height on the screen\n"
+                 "  foreground <title>                0 when it is the foreground window, else 3\n"
                  "  answer <caption> <button id> <ms> print a message box's texts and press its button\n"
                  "  post <title> <message> <wParam> <lParam>\n"
                  "  property <title> <name>\n"
@@ -403,12 +435,15 @@ int main(int argc, char** argv)
         }
         return 0;
     }
+    if (command == "count" && argc == 3)
+        return CountWindows(title);
     if (command == "answer" && argc == 5)
         return Answer(title, static_cast<int>(Number(argv[3])), static_cast<DWORD>(Number(argv[4])));
 
     const bool known = (command == "controls" && argc == 3) || (command == "text" && argc == 4) ||
                        (command == "wait-text" && argc == 6) || (command == "click" && argc == 4) ||
-                       (command == "centre" && argc == 4) ||
+                       (command == "centre" && argc == 4) || (command == "rect" && argc == 3) ||
+                       (command == "foreground" && argc == 3) ||
                        (command == "post" && argc == 6) || (command == "property" && argc == 4) ||
                        (command == "screenshot" && argc == 4) || (command == "check-template" && argc == 4);
     if (!known)
@@ -418,6 +453,10 @@ int main(int argc, char** argv)
         return 1;
     if (command == "controls")
         return Controls(window);
+    if (command == "rect")
+        return WindowRect(window);
+    if (command == "foreground")
+        return GetForegroundWindow() == window ? 0 : 3;
     if (command == "post")
         return PostMessageA(window, static_cast<UINT>(std::strtoul(argv[3], nullptr, 0)),
                             static_cast<WPARAM>(Number(argv[4])), static_cast<LPARAM>(Number(argv[5])))

@@ -1,0 +1,288 @@
+#!/usr/bin/env bash
+# The manager's own window under Wine on a virtual display of its own, driven
+# from outside by the Win32 test driver against a station of 32-bit recording
+# fixtures: a placed start (geometry, no login, the buttons' states), a launch
+# pressed by message with the device calls in order, the tool message posted
+# by another program reaching the tool component, the exit confirmed and the
+# end flag written; a second instance bringing the first forward and ending;
+# a plain start logging in through the login component.
+#
+# usage: manager_walk.sh <NimlaCalibManager.exe> <driver.exe> <screenshot dir>
+#          <function> <login> <tool> <data> <serial> <inverter> <bench> <smoke bench> <SysENV dir>
+#          <TemplateShell.exe> <screen component>
+set -euo pipefail
+manager_exe=$1 driver_exe=$2 shots=$3
+fx_function=$4 fx_login=$5 fx_tool=$6 fx_data=$7
+fx_serial=$8 fx_inverter=$9 fx_bench=${10} fx_smoke=${11} sysenv_dir=${12} shell_exe=${13} fx_screen=${14}
+here=$(cd "$(dirname "$0")" && pwd)
+wine_run=$here/../../scripts/wine-run.sh
+mkdir -p "$shots"
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/nimla-win32-manager-XXXXXX")
+export NIMLA_WINEPREFIX=$scratch/prefix
+export NIMLA_WINE_LOCPATH=${NIMLA_WINE_LOCPATH:-$scratch/locale}
+xvfb_pid= manager_pid= shell_pid= pids=()
+cleanup() {
+  [ -n "$manager_pid" ] && kill "$manager_pid" 2>/dev/null || true
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  [ -n "$shell_pid" ] && kill "$shell_pid" 2>/dev/null || true
+  WINEPREFIX=$NIMLA_WINEPREFIX wineserver -k >/dev/null 2>&1 || true
+  WINEPREFIX=$NIMLA_WINEPREFIX wineserver -w >/dev/null 2>&1 || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+  [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; [ -f "${calls:-}" ] && { echo "call log:" >&2; cat "$calls" >&2; }; exit 1; }
+step() { echo "-- $*"; }
+# Wine's drive Z: is the Unix root.
+winpath() { local p=$1; printf 'Z:%s' "${p//\//\\}"; }
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 1 100); do
+  [ -s "$scratch/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start"
+  sleep 0.1
+done
+[ -s "$scratch/display" ] || fail "Xvfb gave no display within 10 s"
+export NIMLA_WINE_DISPLAY=:$(cat "$scratch/display")
+
+started=$(date +%s)
+"$wine_run" cmd /c exit >/dev/null 2>&1 || true
+echo "prefix ready in $(( $(date +%s) - started )) s"
+
+driver() { "$wine_run" "$driver_exe" "$@"; }
+driver_utf8() { driver "$@" | iconv -f GBK -t UTF-8; }
+expect_status() {
+  local want=$1; shift
+  local got=0
+  driver "$@" || got=$?
+  [ "$got" -eq "$want" ] || fail "driver $* gave $got, expected $want"
+}
+# The station: components under the station's names, the data directory,
+# the station file the SysENV stand-in reads, one call log for all.
+station=$scratch/station
+components=$station/components calib=$station/calib calls=$station/calls.log
+mkdir -p "$components" "$calib"
+for name in Brannoc Fyrdel Pomvel Skaldor Quelmir Tirrow; do cp "$fx_function" "$components/$name.cal"; done
+cp "$fx_data" "$components/Marrowin.cal"
+cp "$fx_login" "$components/Login.cal"
+cp "$fx_tool" "$components/Tool.cal"
+{
+  printf '[SysEnv]\r\n'
+  printf 'componentDir=%s\r\n' "$(winpath "$components")"
+  printf 'calibDataDir=%s\r\n' "$(winpath "$calib")"
+  printf 'serialLibPath=%s\r\n' "$(winpath "$fx_serial")"
+  printf 'inverterLibPath=%s\r\n' "$(winpath "$fx_inverter")"
+  printf 'benchLibPath=%s\r\n' "$(winpath "$fx_bench")"
+  printf 'smokeBenchLibPath=%s\r\n' "$(winpath "$fx_smoke")"
+  printf 'dynoPortSettings=COM1,9600,NONE,8,1\r\n'
+  printf 'inverterPortSettings=COM2,19200,EVEN,7,2\r\n'
+  printf 'analyserPortSettings=COM3,9600,NONE,8,1\r\n'
+  printf 'flowMeterPortSettings=COM4,9600,NONE,8,1\r\n'
+  printf 'benchAuxPortSettings=COM5,4800,NONE,8,1\r\n'
+  printf 'smokeMeterPortSettings=COM6,9600,NONE,8,1\r\n'
+  printf 'loginComponentPath=%s\r\n' "$(winpath "$components/Login.cal")"
+  printf 'toolComponentPath=%s\r\n' "$(winpath "$components/Tool.cal")"
+  printf 'toolScreenText=screen-text\r\n'
+  printf 'managerFilePath=%s\r\n' "$(winpath "$manager_exe")"
+  printf '[Versions]\r\n[Texts]\r\n'
+} >"$station/station.ini"
+export NIMLA_STATION_FILE=$(winpath "$station/station.ini")
+export NIMLA_SYSTEM_DIR=$(winpath "$sysenv_dir")
+export NIMLA_COMPONENT_CALL_LOG=$(winpath "$calls") NIMLA_DEVICE_CALL_LOG=$(winpath "$calls")
+export NIMLA_LOGIN_RIGHTS=2
+export NIMLA_END_FLAG_FILE=$(winpath "$calib/CalibEnd.flg")
+
+# The call log's lines without Windows line ends, from line $1 on.
+calls_from() { tail -n +"$1" "$calls" 2>/dev/null | tr -d '\r'; }
+wait_call() {
+  local from=$1 line=$2 deadline=$(( $(date +%s) + 10 ))
+  until calls_from "$from" | grep -qxF -- "$line"; do
+    [ "$(date +%s)" -lt "$deadline" ] || fail "no call \"$line\" in the log"
+    sleep 0.1
+  done
+}
+log_lines() { [ -f "$calls" ] && wc -l <"$calls" || echo 0; }
+
+step "a placed start: its geometry, no login"
+"$wine_run" "$manager_exe" 0 40 40 900 700 3 demo D01 &
+manager_pid=$!
+driver wait-window NIMLA_CALIB 60000 || fail "the manager's window did not appear"
+[ "$(driver rect NIMLA_CALIB)" = "40 40 900 700" ] || fail "the placed window is at $(driver rect NIMLA_CALIB)"
+[ "$(driver property NIMLA_CALIB NimlaCalibManager)" = "1" ] || fail "the window lacks its property"
+[ "$(driver_utf8 text NIMLA_CALIB 1019)" = "demo[D01]3" ] || fail "the operator line reads $(driver_utf8 text NIMLA_CALIB 1019)"
+calls_from 1 | grep -q '^ExtDoModal' && fail "a placed start called the login component"
+driver_utf8 controls NIMLA_CALIB >"$shots/manager-controls.txt"
+# A placed start offers no function of its own before the line asks: the
+# column is off, initialise and return stay on, 1016 stays hidden.
+state() { awk -F'\t' -v id="$1" '$1 == id { print $3 $4 }' "$shots/manager-controls.txt"; }
+for id in 1001 1003 1004 1005 1006 1007 1010 1011 1012 1013 1018 1008; do
+  [ "$(state $id)" = "01" ] || fail "button $id is $(state $id) (enabled, visible) on a placed start"
+done
+[ "$(state 1021)" = "11" ] || fail "initialise is $(state 1021) on a placed start"
+[ "$(state 1015)" = "11" ] || fail "return is $(state 1015) on a placed start"
+[ "$(state 1016)" = "00" ] || fail "1016 is $(state 1016) on a placed start"
+expect_status 3 click NIMLA_CALIB 1001
+# The layout scaler took the template's controls to the placed size: the
+# outermost frame, the template's whole area, now ends inside the window.
+read -r fw fh < <(awk -F'\t' '$1 == -1 { w = $5 + $7; h = $6 + $8 } END { print w, h }' "$shots/manager-controls.txt")
+[ "$fw" -le 900 ] && [ "$fh" -le 700 ] && [ "$fw" -gt 850 ] && [ "$fh" -gt 600 ] \
+  || fail "the outer frame reaches $fw x $fh in a 900 x 700 window"
+driver screenshot NIMLA_CALIB "$shots/manager-placed.bmp" >/dev/null || fail "no screenshot"
+convert "$shots/manager-placed.bmp" "$shots/manager-placed.png" && rm -f "$shots/manager-placed.bmp"
+# The dressed title strip: its text fitted large in flat blue, none of it
+# outside the strip.
+read -r sx sy sw sh < <(awk -F'\t' '$1 == 1020 { print $5, $6, $7, $8 }' "$shots/manager-controls.txt")
+blue_in() { convert "$shots/manager-placed.png" -crop "$1" +repage txt:- | grep -c '#0000FF' || true; }
+strip_blue=$(blue_in "${sw}x${sh}+${sx}+${sy}")
+below_blue=$(blue_in "${sw}x200+${sx}+$(( sy + sh + 4 ))")
+[ "$strip_blue" -gt 500 ] || fail "the title strip shows $strip_blue blue pixels"
+[ "$below_blue" -eq 0 ] || fail "blue text reaches below the strip ($below_blue pixels)"
+echo "placed start in $(( $(date +%s) - started )) s"
+
+step "a second instance brings the first forward and ends"
+# Another program's window in front first: the about box of the template shell.
+"$wine_run" "$shell_exe" 100 >/dev/null 2>&1 &
+shell_pid=$!
+driver wait-window "关于 NimlaCalibManager" 30000 || fail "the other program's window did not appear"
+deadline=$(( $(date +%s) + 10 ))
+until driver foreground "关于 NimlaCalibManager"; do
+  [ "$(date +%s)" -lt "$deadline" ] || fail "the other program's window did not come in front"
+  sleep 0.2
+done
+expect_status 3 foreground NIMLA_CALIB
+status=0
+timeout 60 "$wine_run" "$manager_exe" || status=$?
+[ "$status" -eq 0 ] || fail "the second instance ended with $status"
+kill -0 "$manager_pid" 2>/dev/null || fail "the first instance ended"
+driver foreground NIMLA_CALIB || fail "the first instance's window is not in front"
+driver click "关于 NimlaCalibManager" 1
+wait "$shell_pid" || fail "the other program ended badly"
+shell_pid=
+
+step "the tool message posted by another program"
+status=0
+"$wine_run" "$manager_exe" --post-message 0x46E 12 >/dev/null 2>&1 || status=$?
+[ "$status" -eq 2 ] || fail "the sender took two numbers (status $status)"
+from=$(( $(log_lines) + 1 ))
+"$wine_run" "$manager_exe" --post-message 0x46E 3 2 || fail "the sender did not post to the running window"
+wait_call "$from" "ExtRelease()"
+calls_from "$from" | iconv -f GBK -t UTF-8 >"$scratch/tool.txt"
+grep -qxF "ExtUseDB(0)" "$scratch/tool.txt" || fail "the tool component was not told its data use"
+grep -qx 'ExtPrintScreen(静态力标定,screen-text,.*)' "$scratch/tool.txt" || fail "the tool screen was not shown for function 2"
+[ "$(driver_utf8 text NIMLA_CALIB 1020)" = "变负荷测试" ] || fail "the title strip reads $(driver_utf8 text NIMLA_CALIB 1020)"
+
+step "the exit, cancelled then confirmed; the end flag"
+driver click NIMLA_CALIB 1015
+question=$(driver_utf8 answer CalibManager 2 10000) || fail "no exit question to cancel"
+[ "$question" = "确定要退出标定操作 , 确定(退出),取消" ] || fail "the exit question reads \"$question\""
+driver wait-window NIMLA_CALIB 2000 || fail "Cancel ended the window"
+[ -e "$calib/CalibEnd.flg" ] && fail "the end flag was written on Cancel"
+driver click NIMLA_CALIB 1015
+driver answer CalibManager 1 10000 >/dev/null || fail "no exit question to confirm"
+driver wait-gone NIMLA_CALIB 10000 || fail "OK did not end the window"
+status=0
+wait "$manager_pid" || status=$?
+manager_pid=
+[ "$status" -eq 0 ] || fail "the manager ended with $status"
+[ -e "$calib/CalibEnd.flg" ] || fail "no end flag after the confirmed exit"
+
+step "the sender with no window to post to"
+status=0
+"$wine_run" "$manager_exe" --post-message 0x46E 3 2 >/dev/null 2>&1 || status=$?
+[ "$status" -eq 1 ] || fail "the sender gave $status with no window running"
+
+step "a plain start logs in, a press launches the torque function"
+rm -f "$calib/CalibEnd.flg"
+from=$(( $(log_lines) + 1 ))
+"$wine_run" "$manager_exe" &
+manager_pid=$!
+driver wait-window NIMLA_CALIB 60000 || fail "the manager's window did not appear on a plain start"
+calls_from "$from" | grep -qx 'ExtDoModal(rights=-1)' || fail "the plain start did not log in"
+[ "$(driver_utf8 text NIMLA_CALIB 1019)" = "login-op[login-tag]2" ] || fail "the operator line reads $(driver_utf8 text NIMLA_CALIB 1019)"
+from=$(( $(log_lines) + 1 ))
+driver click NIMLA_CALIB 1001 || fail "1001 is not pressable after the login"
+wait_call "$from" "CloseFreb()"
+calls_from "$from" | grep -E '^(SetSerial|OpenSerial|OpenFreb|SendFreb|ExtShow|CloseSerial|CloseFreb)' >"$scratch/launch.txt"
+[ "$(sed -E 's/^ExtShow\(1,.*\)$/ExtShow(1,...)/' "$scratch/launch.txt")" = "$(printf '%s\n' \
+  'SetSerial(COM1,9600,8,1,NONE)' 'OpenSerial()' 'OpenFreb(COM2)' 'SendFreb(50.00)' \
+  'ExtShow(1,...)' 'ExtShow returned' 'CloseSerial()' 'CloseFreb()')" ] \
+  || fail "the launch's calls were: $(cat "$scratch/launch.txt")"
+driver click NIMLA_CALIB 1015
+driver answer CalibManager 1 10000 >/dev/null || fail "no exit question after the launch"
+driver wait-gone NIMLA_CALIB 10000 || fail "OK did not end the window after the launch"
+status=0
+wait "$manager_pid" || status=$?
+manager_pid=
+[ "$status" -eq 0 ] || fail "the manager ended with $status after the launch"
+[ -e "$calib/CalibEnd.flg" ] || fail "no end flag after the launch and the exit"
+
+step "twenty starts at once: one window"
+rm -f "$calib/CalibEnd.flg"
+pids=()
+for _ in $(seq 1 20); do
+  "$wine_run" "$manager_exe" 0 40 40 900 700 3 demo D01 >/dev/null 2>&1 &
+  pids+=($!)
+done
+driver wait-window NIMLA_CALIB 60000 || fail "none of the twenty starts showed a window"
+deadline=$(( $(date +%s) + 90 ))
+while :; do
+  left=0
+  for pid in "${pids[@]}"; do kill -0 "$pid" 2>/dev/null && left=$(( left + 1 )); done
+  [ "$left" -le 1 ] && break
+  [ "$(date +%s)" -lt "$deadline" ] || fail "$left of the twenty starts still run"
+  sleep 0.2
+done
+[ "$left" -eq 1 ] || fail "no start kept its window"
+[ "$(driver count NIMLA_CALIB)" = "1" ] || fail "$(driver count NIMLA_CALIB) windows after twenty starts"
+driver click NIMLA_CALIB 1015
+driver answer CalibManager 1 10000 >/dev/null || fail "no exit question after the twenty starts"
+driver wait-gone NIMLA_CALIB 10000 || fail "OK did not end the window of the twenty starts"
+for pid in "${pids[@]}"; do
+  status=0
+  wait "$pid" || status=$?
+  [ "$status" -eq 0 ] || fail "a start of the twenty ended with $status"
+done
+
+step "a component's own screen: no second call while it runs"
+for name in Brannoc Fyrdel Pomvel Skaldor Quelmir Tirrow; do cp "$fx_screen" "$components/$name.cal"; done
+"$wine_run" "$manager_exe" &
+manager_pid=$!
+driver wait-window NIMLA_CALIB 60000 || fail "the manager's window did not appear with the screen component"
+from=$(( $(log_lines) + 1 ))
+driver click NIMLA_CALIB 1001
+driver wait-window FIXTURE_SCREEN 20000 || fail "the component's screen did not show"
+# While the component's loop runs the column is off, and a close request is
+# not taken: no exit question comes.
+expect_status 3 click NIMLA_CALIB 1003
+driver post NIMLA_CALIB 0x0010 0 0
+if driver answer CalibManager 2 1500 >/dev/null 2>&1; then fail "a close request was taken during the screen"; fi
+driver post FIXTURE_SCREEN 0x0111 1 0
+wait_call "$from" "CloseFreb()"
+[ "$(calls_from "$from" | grep -c '^ExtShow(')" -eq 1 ] || fail "a press during the screen launched again: $(calls_from "$from")"
+calls_from "$from" | grep -qxF "ExtShow returned" || fail "the screen's call did not return"
+driver click NIMLA_CALIB 1015
+driver answer CalibManager 1 10000 >/dev/null || fail "no exit question after the screen"
+driver wait-gone NIMLA_CALIB 10000 || fail "OK did not end the window after the screen"
+wait "$manager_pid" || fail "the manager ended badly after the screen"
+manager_pid=
+
+step "a fault inside the component's own screen: bench safe, reported, ended"
+from=$(( $(log_lines) + 1 ))
+NIMLA_COMPONENT_MODE=fault-in-screen "$wine_run" "$manager_exe" 2>"$scratch/fault.err" &
+manager_pid=$!
+driver wait-window NIMLA_CALIB 60000 || fail "the manager's window did not appear for the fault"
+driver click NIMLA_CALIB 1001
+driver wait-gone NIMLA_CALIB 30000 || fail "the window stayed after the fault in the screen"
+status=0
+wait "$manager_pid" || status=$?
+manager_pid=
+[ "$status" -eq 75 ] || fail "the manager ended with $status after the unsafe fault: $(cat "$scratch/fault.err")"
+calls_from "$from" | grep -qxF "ExtShow returned" && fail "the faulting screen returned"
+calls_from "$from" | sed -n '/^ExtShow(/,$p' | grep -qxF "CloseFreb()" || fail "the inverter was not stopped after the fault"
+[ -s "$calib/CalibManagerFault.log" ] || fail "no fault report"
+
+echo "walk done in $(( $(date +%s) - started )) s; screenshots in $shots"
