@@ -13,4 +13,9 @@ std::string ProcessCodeSet()
     return codeSet != nullptr ? codeSet : "";
 }
 
+std::optional<ConsoleLocale> ConsoleLocaleOfProcess()
+{
+    return std::nullopt;
+}
+
 }  // namespace nimla::platform

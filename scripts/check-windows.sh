@@ -4,7 +4,8 @@
 # i686 mingw cross compiler and runs every test under Wine in a temporary
 # prefix: quiet, headless, wineserver stopped at the end. The window tests
 # (tests/win32/template_shell_walk.sh, tests/win32/manager_walk.sh) bring
-# their own virtual display and prefix each and end both.
+# their own virtual display and prefix each and end both; the Windows
+# program's station check (tests/win32/station_check.sh) needs no display.
 # Installs the cross compiler and 32-bit Wine first when they are missing.
 set -euo pipefail
 cd "$(dirname "$0")/.."

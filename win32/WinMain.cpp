@@ -5,7 +5,12 @@
 //     NimlaCalibManager.exe --post-message <message> <wParam> <lParam>
 //         exit 0: posted to the running window; 1: no window carries the
 //         title; 2: the arguments are malformed.
+//     NimlaCalibManager.exe --check-station [--json] [--] [<start arguments>]
+//         the integrator's station check on the console it was started
+//         from; no window, no mark.
 #include <windows.h>
+
+#include <io.h>
 
 #include <cstdio>
 #include <memory>
@@ -13,6 +18,7 @@
 #include <vector>
 
 #include "app/PostMessageArguments.h"
+#include "app/stationcheck/StationCheck.h"
 #include "manager/FaultReport.h"
 #include "platform/Process.h"
 #include "platform/InstanceMark.h"
@@ -57,6 +63,28 @@ int PostToRunningWindow(int argc, char** argv, const std::string& baseName)
     return 0;
 }
 
+// A GUI program gets no console of its own; started from one, it borrows the
+// caller's so the check reads on that terminal. A stream the caller already
+// redirected (a file, a pipe: Wine hands a Unix pipe over as it is) stays
+// where it was sent.
+void SpeakOnCallersConsole()
+{
+    const auto missing = [](DWORD which) {
+        HANDLE h = GetStdHandle(which);
+        return h == nullptr || h == INVALID_HANDLE_VALUE || GetFileType(h) == FILE_TYPE_UNKNOWN;
+    };
+    const bool outMissing = missing(STD_OUTPUT_HANDLE);
+    const bool errMissing = missing(STD_ERROR_HANDLE);
+    if (!outMissing && !errMissing)
+        return;
+    if (!AttachConsole(ATTACH_PARENT_PROCESS))
+        return;
+    if (outMissing && std::freopen("CONOUT$", "w", stdout) != nullptr)
+        SetStdHandle(STD_OUTPUT_HANDLE, reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stdout))));
+    if (errMissing && std::freopen("CONOUT$", "w", stderr) != nullptr)
+        SetStdHandle(STD_ERROR_HANDLE, reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stderr))));
+}
+
 // The running instance's window carries its title once it serves; before
 // that there is nothing to bring forward, and this instance ends all the same.
 void BringRunningForward()
@@ -76,6 +104,12 @@ void BringRunningForward()
 
 int main(int argc, char** argv)
 {
+    // Before the mark and the window: the check starts nothing and must not
+    // stand in the way of a running manager.
+    if (nimla::stationcheck::IsStationCheckCommand(argc, argv)) {
+        SpeakOnCallersConsole();
+        return nimla::stationcheck::RunStationCheck(argc, argv);
+    }
     const std::string baseName = BaseName(argc > 0 ? argv[0] : nullptr);
     if (nimla::IsPostMessageCommand(argc, argv))
         return PostToRunningWindow(argc, argv, baseName);

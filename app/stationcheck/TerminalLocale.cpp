@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/Gbk.h"
+#include "platform/Locale.h"
 
 namespace nimla::stationcheck {
 
@@ -54,8 +55,18 @@ TerminalLocale DecideTerminalLocale(const char* lcAll, const char* lcMessages, c
     return locale;
 }
 
+TerminalLocale DecideConsoleTerminalLocale(unsigned outputCodePage, bool chineseLanguage)
+{
+    TerminalLocale locale;
+    locale.chinese = chineseLanguage;
+    locale.gbkTerminal = outputCodePage == 936 || outputCodePage == 54936;
+    return locale;
+}
+
 TerminalLocale TerminalLocaleFromEnvironment()
 {
+    if (const auto console = platform::ConsoleLocaleOfProcess())
+        return DecideConsoleTerminalLocale(console->outputCodePage, console->chineseLanguage);
     return DecideTerminalLocale(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LC_CTYPE"),
                                 std::getenv("LANG"));
 }

@@ -19,6 +19,10 @@ struct TerminalLocale {
 // over LC_CTYPE over LANG for the code set. Null or empty values do not count.
 TerminalLocale DecideTerminalLocale(const char* lcAll, const char* lcMessages, const char* lcCtype,
                                     const char* lang);
+// A Windows console: code page 936 (and 54936, GB18030) takes the GBK bytes
+// as they are, every other one UTF-8; Chinese when the user's language is.
+TerminalLocale DecideConsoleTerminalLocale(unsigned outputCodePage, bool chineseLanguage);
+// The console's word where the system has consoles, else the environment's.
 TerminalLocale TerminalLocaleFromEnvironment();
 
 // A GBK text as the terminal wants its bytes.

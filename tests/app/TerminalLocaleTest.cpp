@@ -49,5 +49,22 @@ TEST(TerminalLocale, GbkTextReachesTheTerminalInItsCodeSet)
     EXPECT_EQ(ForTerminal(TerminalLocale{true, false}, gbk), std::string(reinterpret_cast<const char*>(u8"烟度校准")));
 }
 
+TEST(TerminalLocale, WindowsConsoleCodePageDecidesTheBytes)
+{
+    const struct {
+        unsigned codePage;
+        bool chineseLanguage;
+        bool gbkTerminal;
+    } cases[] = {
+        {936, true, true}, {54936, true, true}, {65001, true, false},
+        {437, false, false}, {1252, true, false}, {936, false, true},
+    };
+    for (const auto& c : cases) {
+        const TerminalLocale locale = DecideConsoleTerminalLocale(c.codePage, c.chineseLanguage);
+        EXPECT_EQ(locale.chinese, c.chineseLanguage) << c.codePage;
+        EXPECT_EQ(locale.gbkTerminal, c.gbkTerminal) << c.codePage;
+    }
+}
+
 }  // namespace
 }  // namespace nimla::stationcheck
