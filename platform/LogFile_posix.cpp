@@ -5,7 +5,7 @@
 
 #include <cerrno>
 
-#include "platform/Gbk.h"
+#include "platform/OsPath_posix.h"
 
 namespace nimla::platform {
 
@@ -13,8 +13,8 @@ bool AppendLogLine(const char* gbkPath, const std::string& line)
 {
     if (gbkPath == nullptr || gbkPath[0] == '\0')
         return false;
-    const std::string path = GbkToUtf8(gbkPath);
-    if (path.empty())
+    std::string path;
+    if (!OsPathFromGbk(gbkPath, path))
         return false;
     const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
