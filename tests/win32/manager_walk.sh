@@ -39,28 +39,8 @@ step() { echo "-- $*"; }
 # Wine's drive Z: is the Unix root.
 winpath() { local p=$1; printf 'Z:%s' "${p//\//\\}"; }
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 100); do
-  [ -s "$scratch/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start"
-  sleep 0.1
-done
-[ -s "$scratch/display" ] || fail "Xvfb gave no display within 10 s"
-export NIMLA_WINE_DISPLAY=:$(cat "$scratch/display")
-
-started=$(date +%s)
-"$wine_run" cmd /c exit >/dev/null 2>&1 || true
-echo "prefix ready in $(( $(date +%s) - started )) s"
-
-driver() { "$wine_run" "$driver_exe" "$@"; }
-driver_utf8() { driver "$@" | iconv -f GBK -t UTF-8; }
-expect_status() {
-  local want=$1; shift
-  local got=0
-  driver "$@" || got=$?
-  [ "$got" -eq "$want" ] || fail "driver $* gave $got, expected $want"
-}
+# shellcheck source=walk_display.sh
+source "$here/walk_display.sh"
 # The station: components under the station's names, the data directory,
 # the station file the SysENV stand-in reads, one call log for all.
 station=$scratch/station

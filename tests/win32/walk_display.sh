@@ -1,0 +1,27 @@
+# Sourced by the Windows window walks after they set scratch, wine_run,
+# driver_exe, xvfb_pid and fail(): a virtual display of the walk's own, the
+# prefix made on it before the programs start side by side, and the driver.
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 1 100); do
+  [ -s "$scratch/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start"
+  sleep 0.1
+done
+[ -s "$scratch/display" ] || fail "Xvfb gave no display within 10 s"
+export NIMLA_WINE_DISPLAY=:$(cat "$scratch/display")
+
+started=$(date +%s)
+"$wine_run" cmd /c exit >/dev/null 2>&1 || true
+echo "prefix ready in $(( $(date +%s) - started )) s"
+
+driver() { "$wine_run" "$driver_exe" "$@"; }
+# Driver output is GBK, as the window holds it.
+driver_utf8() { driver "$@" | iconv -f GBK -t UTF-8; }
+expect_status() {
+  local want=$1; shift
+  local got=0
+  driver "$@" || got=$?
+  [ "$got" -eq "$want" ] || fail "driver $* gave $got, expected $want"
+}
