@@ -10,12 +10,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
-#include "contracts/LoginUserRecord.h"
-#include "platform/FixedText.h"
-#include "platform/Gbk.h"
 #include "station/components/kit/ComponentExport.h"
+#include "station/components/login/LoginRecord.h"
 #include "station/components/login/LoginWindow_win32.h"
 
 namespace {
@@ -56,25 +53,16 @@ NIMLA_COMPONENT_EXPORT std::int32_t NIMLA_COMPONENT_CDECL ExtDoModal(void* recor
     const std::string file = OperatorFilePath(module);
     // The manager's window, when it has one up, waits under the login.
     const HWND owner = GetActiveWindow();
-    std::vector<OperatorEntry> operators;
+    OperatorFile::Check why{};
     std::string problem;
-    switch (OperatorFile::Load(file, operators, problem)) {
-    case OperatorFile::Status::Ok: break;
-    case OperatorFile::Status::Missing:
-        ShowOperatorFileProblem(owner, OperatorFile::Check::Missing, problem);
-        return 0;
-    case OperatorFile::Status::Corrupt:
-    case OperatorFile::Status::Empty:
-        ShowOperatorFileProblem(owner, OperatorFile::Check::Corrupt, problem);
+    if (!OperatorFileUsable(file, why, problem)) {
+        ShowOperatorFileProblem(owner, why, problem);
         return 0;
     }
     OperatorEntry who;
     if (!RunLoginWindow(module, owner, file, who))
         return 0;
-    auto* user = static_cast<nimla::LoginUserRecord*>(record);
-    nimla::platform::CopyFixedText(user->operatorName, nimla::platform::Utf8ToGbk(who.name).c_str());
-    nimla::platform::CopyFixedText(user->operatorTag, nimla::platform::Utf8ToGbk(who.tag).c_str());
-    user->rightsLevel = who.rights;
+    FillLoginRecord(record, who);
     return 1;
 }
 

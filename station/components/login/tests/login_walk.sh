@@ -29,6 +29,10 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # shellcheck source=../../../../tests/win32/walk_display.sh
 source "$root/tests/win32/walk_display.sh"
 
+# No window manager runs on the virtual display: windows Wine thinks one
+# manages wait seconds for it on every close.
+"$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 || true
+
 echo "-- the login window, driven from another thread"
 # GoogleTest's own output carries GBK texts from the window: shown as UTF-8.
 status=0
