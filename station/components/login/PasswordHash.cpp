@@ -160,6 +160,10 @@ PasswordCheck CheckPassword(const std::string& hash, const std::string& password
         return PasswordCheck::Malformed;
     if (hash.rfind(kArgon2idPrefix, 0) == 0)
         return system_hash::CheckArgon2id(hash, password);
+    // No entry is ever made for an empty password (the operator file refuses
+    // one), and not every system's key derivation takes an empty secret.
+    if (password.empty())
+        return PasswordCheck::Mismatch;
     Pbkdf2Entry entry;
     ParsePbkdf2(hash, entry);
     std::vector<unsigned char> key(entry.key.size());

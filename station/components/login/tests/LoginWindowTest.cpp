@@ -15,10 +15,10 @@
 #include <string>
 #include <thread>
 
-#include "contracts/LoginUserRecord.h"
 #include "station/components/login/LoginWindow_win32.h"
 #include "station/components/login/OperatorFile.h"
 #include "station/components/login/tests/ScratchDir.h"
+#include "station/components/login/tests/SentinelRecord.h"
 
 namespace nimla::station {
 namespace {
@@ -126,8 +126,10 @@ protected:
         scratch_ = new testing::ScratchDir();
         ASSERT_TRUE(scratch_->Made());
         std::string problem;
-        // The full count, as an operator's entry has it.
-        ASSERT_TRUE(OperatorFile::Store(scratch_->File("operators.ini"), Utf8(u8"张三"), "T01", 3, "right one", problem))
+        // The full count, as an operator's entry has it; name and password in
+        // UTF-8 as the file holds them, typed below in GBK as the window takes them.
+        ASSERT_TRUE(
+            OperatorFile::Store(scratch_->File("operators.ini"), Utf8(u8"张三"), "T01", 3, Utf8(u8"正确 one"), problem))
             << problem;
     }
     static void TearDownTestSuite()
@@ -145,7 +147,6 @@ protected:
         stop_ = reinterpret_cast<ExtStopFn>(reinterpret_cast<void*>(GetProcAddress(library_, "ExtStop")));
         ASSERT_NE(doModal_, nullptr);
         ASSERT_NE(stop_, nullptr);
-        std::memset(static_cast<void*>(&record_), 0x5A, sizeof record_);
     }
     void TearDown() override
     {
@@ -157,33 +158,14 @@ protected:
 
     static void UseFile(const std::string& file) { _putenv(("NIMLA_OPERATOR_FILE=" + file).c_str()); }
 
-    bool Untouched(std::size_t from, std::size_t to) const
-    {
-        const auto* bytes = reinterpret_cast<const unsigned char*>(&record_);
-        for (std::size_t i = from; i < to; ++i)
-            if (bytes[i] != 0x5A)
-                return false;
-        return true;
-    }
-
-    void ExpectLoggedInAsZhangSan() const
-    {
-        EXPECT_STREQ(record_.operatorName, "张三");  // a narrow literal is GBK here
-        EXPECT_STREQ(record_.operatorTag, "T01");
-        std::int32_t rights = 0;
-        std::memcpy(&rights, reinterpret_cast<const char*>(&record_) + 150, sizeof rights);
-        EXPECT_EQ(rights, 3);
-        // Only the texts themselves and the level were written.
-        EXPECT_TRUE(Untouched(std::strlen(record_.operatorName) + 1, 100));
-        EXPECT_TRUE(Untouched(100 + 4, 150));
-        EXPECT_TRUE(Untouched(154, sizeof record_));
-    }
+    // Name and tag in the station's code page (a narrow literal is GBK here).
+    void ExpectLoggedInAsZhangSan() const { record_.ExpectLoggedIn("张三", "T01", 3); }
 
     static testing::ScratchDir* scratch_;
     HMODULE library_ = nullptr;
     ExtDoModalFn doModal_ = nullptr;
     ExtStopFn stop_ = nullptr;
-    LoginUserRecord record_;
+    testing::SentinelRecord record_;
 };
 
 testing::ScratchDir* LoginWindow::scratch_ = nullptr;
@@ -200,10 +182,10 @@ TEST_F(LoginWindow, WrongPasswordIsToldAndTheOperatorTriesAgain)
         if (!Poll([&] { return !(told = Text(w, kLoginMessage)).empty(); }))
             return false;
         passwordCleared = Text(w, kLoginPasswordEdit).empty();
-        Type(w, "张三", "right one");
+        Type(w, "张三", "正确 one");
         return Poll([&] { return !IsWindow(w); });
     });
-    EXPECT_NE(doModal_(&record_), 0);
+    EXPECT_NE(doModal_(&record_.record), 0);
     EXPECT_TRUE(op.Finish());
     EXPECT_NE(told.find("密码错误"), std::string::npos) << told;
     EXPECT_TRUE(passwordCleared);
@@ -220,9 +202,9 @@ TEST_F(LoginWindow, CancelLeavesTheRecordAlone)
         Press(w, IDCANCEL);
         return Poll([&] { return !IsWindow(w); });
     });
-    EXPECT_EQ(doModal_(&record_), 0);
+    EXPECT_EQ(doModal_(&record_.record), 0);
     EXPECT_TRUE(op.Finish());
-    EXPECT_TRUE(Untouched(0, sizeof record_));
+    EXPECT_TRUE(record_.Untouched());
 }
 
 // The message box's text, read as it shows; OK then ends the login.
@@ -250,11 +232,11 @@ TEST_F(LoginWindow, UnusableOperatorFileIsExplainedAndCancels)
         UseFile(file);
         std::string text;
         Operator op([&] { return AnswerProblem(text); });
-        EXPECT_EQ(doModal_(&record_), 0);
+        EXPECT_EQ(doModal_(&record_.record), 0);
         EXPECT_TRUE(op.Finish());
         EXPECT_NE(text.find(c.says), std::string::npos) << text;
         EXPECT_EQ(FindLoginDialog(true), nullptr);
-        EXPECT_TRUE(Untouched(0, sizeof record_));
+        EXPECT_TRUE(record_.Untouched());
     }
 }
 
@@ -271,13 +253,13 @@ TEST_F(LoginWindow, FileGoneDuringTheLoginEndsIt)
         HWND w = WaitFor(true);
         if (w == nullptr || !DeleteFileA(file.c_str()))
             return false;
-        Type(w, "张三", "right one");
+        Type(w, "张三", "正确 one");
         return AnswerProblem(text) && Poll([&] { return !IsWindow(w); });
     });
-    EXPECT_EQ(doModal_(&record_), 0);
+    EXPECT_EQ(doModal_(&record_.record), 0);
     EXPECT_TRUE(op.Finish());
     EXPECT_NE(text.find("找不到"), std::string::npos) << text;
-    EXPECT_TRUE(Untouched(0, sizeof record_));
+    EXPECT_TRUE(record_.Untouched());
 }
 
 // An operator file moved from the Linux login before: the argon2id operator
@@ -299,10 +281,10 @@ TEST_F(LoginWindow, Argon2idOperatorIsToldToSetThePasswordAgain)
         if (!Poll([&] { return !(told = Text(w, kLoginMessage)).empty(); }))
             return false;
         stayed = IsWindowVisible(w) && FindLoginDialog(false) == nullptr;
-        Type(w, "张三", "right one");
+        Type(w, "张三", "正确 one");
         return Poll([&] { return !IsWindow(w); });
     });
-    EXPECT_NE(doModal_(&record_), 0);
+    EXPECT_NE(doModal_(&record_.record), 0);
     EXPECT_TRUE(op.Finish());
     EXPECT_NE(told.find("不可用"), std::string::npos) << told;
     EXPECT_TRUE(stayed);
