@@ -153,6 +153,13 @@ INT_PTR Popup::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         SetWindowTextA(dialog_, title_.c_str());
         SetWindowPos(dialog_, HWND_TOPMOST, left, top, width, height, SWP_NOACTIVATE);
         OnCreate(width, height);
+        // The finish button takes the focus: left to the dialog, the first
+        // control that can take it would, and a read-only text would come up
+        // selected whole.
+        if (HWND finish = GetDlgItem(dialog_, IDOK)) {
+            SetFocus(finish);
+            return FALSE;
+        }
         return TRUE;
     }
     case WM_COMMAND:

@@ -31,6 +31,11 @@ winpath() { local p=$1; printf 'Z:%s' "${p//\//\\}"; }
 # shellcheck source=../../../tests/win32/walk_display.sh
 source "$here/../../../tests/win32/walk_display.sh"
 
+# No window manager runs on the display: Wine would wait two seconds for one
+# at every screen that closes. Unmanaged windows close at once.
+"$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 ||
+  fail "the prefix took no X11 setting"
+
 station=$scratch/station
 mkdir -p "$station/calib" "$station/empty"
 printf '; kept as it is\r\n[TORQUECALIB]\r\nZeroForce=1.5\r\n' >"$station/calib/calib.ini"
