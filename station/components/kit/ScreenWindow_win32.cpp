@@ -42,6 +42,7 @@ int ButtonWidth(const std::string& text)
 
 }  // namespace
 
+// A Win32 screen needs nothing held for the length of the call.
 struct ScreenHost::State {};
 
 ScreenHost::ScreenHost() = default;
@@ -111,8 +112,8 @@ struct ScreenWindow::State final : win32kit::Popup {
         const int action = id - kFirstActionId;
         if (action < 0 || action >= static_cast<int>(actions.size()))
             return false;
-        // A copy: the handler may add to nothing, but must not see its own
-        // storage move under it.
+        // Called through a copy: an action added while it runs (its own
+        // message box's loop serves the screen too) must not move it.
         const std::function<void()> handler = actions[action].onPress;
         if (handler)
             handler();
