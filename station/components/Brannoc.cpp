@@ -81,8 +81,7 @@ void ParasiticLossTest(ComponentSession& session, const ComponentRect& rect)
         std::string error;
         session.Devices().SetRate(0.0f, error);
         if (files.WriteLossResult(speed, force, power, error))
-            screen.SetStatus("损耗已保存: " + Fixed(power, 3) + " kW @ " +
-                             Fixed(speed, 1) + " km/h");
+            screen.SetStatus("损耗已保存: " + Fixed(power, 3) + " kW @ " + Fixed(speed, 1) + " km/h");
         else
             screen.SetStatus("损耗保存失败: " + error, true);
     });
@@ -119,8 +118,7 @@ void LoadedCoastDown(ComponentSession& session, const ComponentRect& rect)
         }
         if (before != CoastDown::Phase::Done && run.State() == CoastDown::Phase::Done)
             screen.SetStatus("滑行时间 " + Fixed(run.Seconds(), 2) +
-                             " s (57→10 km/h), 平均阻力 " + Fixed(run.AverageForce(), 1) +
-                             " N");
+                             " s (57→10 km/h), 平均阻力 " + Fixed(run.AverageForce(), 1) + " N");
     });
     screen.Run();
     if (run.State() == CoastDown::Phase::SpinningUp) {

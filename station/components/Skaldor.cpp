@@ -42,9 +42,7 @@ NIMLA_COMPONENT_EXPORT std::int32_t NIMLA_COMPONENT_CDECL ExtShow(std::intptr_t 
             screen.SetStatus("滑行中...");
         }
         if (before != CoastDown::Phase::Done && run.State() == CoastDown::Phase::Done)
-            screen.SetStatus("当量惯量 " + Fixed(run.EquivalentMass(), 1) +
-                             " kg (滑行 " + Fixed(run.Seconds(), 2) +
-                             " s)");
+            screen.SetStatus("当量惯量 " + Fixed(run.EquivalentMass(), 1) + " kg (滑行 " + Fixed(run.Seconds(), 2) + " s)");
     });
     screen.Run();
     std::string error;

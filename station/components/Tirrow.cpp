@@ -38,8 +38,7 @@ NIMLA_COMPONENT_EXPORT std::int32_t NIMLA_COMPONENT_CDECL ExtShow(std::intptr_t 
     });
     screen.OnReading([&] {
         if (running.Running())
-            screen.SetStatus("已预热 " + Whole(static_cast<long long>(running.Seconds())) +
-                             " s");
+            screen.SetStatus("已预热 " + Whole(static_cast<long long>(running.Seconds())) + " s");
     });
     screen.Run();
     std::string error;
