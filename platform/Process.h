@@ -60,8 +60,8 @@ ProcessEnd WaitForProcess(ProcessId child, Handle readEnd,
 // `child` instead of ending this process; TerminationRequested then tells.
 // Windows has no signals, and the supervisor there has no window for a
 // close request: a console's control event (Ctrl+C, Ctrl+Break, its close,
-// when this process has a console) ends `child` in the same way, and an
-// ending session counts as a request.
+// when this process has a console) ends `child` in the same way, and while
+// the session ends TerminationRequested is true (nothing is started again).
 void PassOnTerminationRequests(ProcessId child);
 bool TerminationRequested();
 
