@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -136,7 +137,10 @@ HANDLE EndWithUsJob()
 
 bool UsableStdHandle(HANDLE h)
 {
-    return h != nullptr && h != INVALID_HANDLE_VALUE && GetFileType(h) != FILE_TYPE_UNKNOWN;
+    // Before Windows 8 a console's handles are pseudo handles (the low two
+    // bits set) that a handle list refuses; a child finds its console anyway.
+    const bool consolePseudoHandle = (reinterpret_cast<std::uintptr_t>(h) & 3) == 3;
+    return h != nullptr && h != INVALID_HANDLE_VALUE && !consolePseudoHandle && GetFileType(h) != FILE_TYPE_UNKNOWN;
 }
 
 // The handles a start hands down, inheritable for the start only.
