@@ -95,7 +95,8 @@ std::optional<int> Supervisor::Run()
         // Where the window was: an abort(), a thread's fault or an exit()
         // inside a component reaches no guard, so only the call marks tell.
         const std::string& library = report.callingLibrary;
-        std::string line = std::string("supervisor: manager (") + kind + ") ended abnormally: " + platform::ProcessEndText(end);
+        const std::string endText = platform::ProcessEndText(end);
+        std::string line = std::string("supervisor: manager (") + kind + ") ended abnormally: " + endText;
         if (!library.empty())
             line += " library=" + library;
         if (report.restart)
@@ -109,13 +110,13 @@ std::optional<int> Supervisor::Run()
 
         // A request that came while the bench was made safe is as final.
         if (requested || platform::TerminationRequested()) {
-            std::fprintf(stderr, "%s: the manager ended on request (%s)\n", program, platform::ProcessEndText(end).c_str());
+            std::fprintf(stderr, "%s: the manager ended on request (%s)\n", program, endText.c_str());
             return platform::ProcessEndStatus(end);
         }
         if (limit) {
             std::fprintf(stderr,
                          "%s: the manager ended abnormally %d times within %d s (last: %s); not starting it again\n",
-                         program, kRestartLimit, kRestartWindowSeconds, platform::ProcessEndText(end).c_str());
+                         program, kRestartLimit, kRestartWindowSeconds, endText.c_str());
             if (tell_)
                 tell_("标定管理工具一分钟内异常结束三次,不再自动重新启动。");
             return platform::ProcessEndStatus(end);
@@ -123,7 +124,7 @@ std::optional<int> Supervisor::Run()
 
         const std::string where = library.empty() ? std::string() : ", inside " + LibraryFileName(library);
         std::fprintf(stderr, "%s: the manager ended abnormally (%s%s); starting it again\n", program,
-                     platform::ProcessEndText(end).c_str(), where.c_str());
+                     endText.c_str(), where.c_str());
         RecoveryHandoff next;
         if (report.restart) {
             next.keepLogin = report.handoff.keepLogin && !PlacedStart();

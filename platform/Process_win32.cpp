@@ -148,7 +148,9 @@ class InheritanceForStart {
 public:
     void Add(HANDLE h)
     {
-        if (h == nullptr || h == INVALID_HANDLE_VALUE || std::find(handles_.begin(), handles_.end(), h) != handles_.end())
+        if (h == nullptr || h == INVALID_HANDLE_VALUE)
+            return;
+        if (std::find(handles_.begin(), handles_.end(), h) != handles_.end())
             return;
         DWORD flags = 0;
         if (!GetHandleInformation(h, &flags))

@@ -254,7 +254,8 @@ TEST(ProcessEndWithParent, TheChildDiesWithItsParentOnlyWhenAsked)
     ASSERT_FALSE(dir.empty());
     for (const bool endWithParent : {true, false}) {
         const std::string ready = dir + "\\child-" + (endWithParent ? "1" : "0") + ".pid";
-        testing_support::Child parent = testing_support::Spawn(Helper(), {"start-self", ready, endWithParent ? "1" : "0"});
+        const testing_support::Child parent =
+            testing_support::Spawn(Helper(), {"start-self", ready, endWithParent ? "1" : "0"});
         ASSERT_TRUE(parent.valid());
         const std::string pidText = WaitForFile(ready, 20000);
         ASSERT_FALSE(pidText.empty()) << "the helper did not start its child";
