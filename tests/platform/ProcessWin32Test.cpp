@@ -184,12 +184,14 @@ TEST(ProcessArguments, ReachTheChildByteForByte)
 }
 
 // The pipe the start names reaches the child, and is no longer inheritable
-// there once taken; another pipe of ours, not named, does not reach it even
-// though inheritance is on for the start; neither stays inheritable here.
+// there once taken; another handle of ours, not named, does not reach it even
+// though it is inheritable (as a library's own handles may be): only the
+// start's list is handed down. Each keeps its own inheritance here.
 TEST(ProcessHandles, OnlyTheNamedOnesAreInherited)
 {
     Pipe kept, other;
     ASSERT_NE(other.write, kNoHandle);
+    ASSERT_TRUE(SetHandleInformation(reinterpret_cast<HANDLE>(other.write), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT));
     testing_support::SetEnv("NIMLA_TEST_OTHER", std::to_string(other.write).c_str());
     std::string report;
     const ProcessEnd end = RunHelper({"handles", "NIMLA_TEST_PIPE", "NIMLA_TEST_OTHER"}, &kept, &report);
@@ -199,7 +201,7 @@ TEST(ProcessHandles, OnlyTheNamedOnesAreInherited)
     EXPECT_EQ(report, "kept-inheritable=0 kept-variable=gone other-pipe=0");
     DWORD flags = 0;
     ASSERT_TRUE(GetHandleInformation(reinterpret_cast<HANDLE>(other.write), &flags));
-    EXPECT_EQ(flags & HANDLE_FLAG_INHERIT, 0u);
+    EXPECT_EQ(flags & HANDLE_FLAG_INHERIT, static_cast<DWORD>(HANDLE_FLAG_INHERIT));
     ASSERT_TRUE(GetHandleInformation(reinterpret_cast<HANDLE>(kept.read), &flags));
     EXPECT_EQ(flags & HANDLE_FLAG_INHERIT, 0u);
 }
