@@ -392,4 +392,17 @@ tr -d '\r' <"$fault_log" | grep -q "3 abnormal ends within 60 s, not started aga
 grep -q "ended abnormally 3 times within 60 s" "$scratch/supervisor.err" \
   || fail "standard error does not say the restarts stopped: $(cat "$scratch/supervisor.err")"
 
+step "unsupervised (NIMLA_SUPERVISE=0): one process, ended by the fault with 75"
+NIMLA_SUPERVISE=0 NIMLA_COMPONENT_MODE=fault-in-screen "$wine_run" "$manager_exe" 2>"$scratch/unsupervised.err" &
+manager_pid=$!
+driver wait-window NIMLA_CALIB 60000 || fail "the unsupervised window did not appear"
+[ "$(manager_processes | wc -l)" -eq 1 ] || fail "an unsupervised start runs $(manager_processes | wc -l) processes"
+driver click NIMLA_CALIB 1001
+driver wait-gone NIMLA_CALIB 30000 || fail "the unsupervised window stayed after the fault"
+status=0
+wait "$manager_pid" || status=$?
+manager_pid=
+[ "$status" -eq 75 ] || fail "the unsupervised manager ended with $status: $(cat "$scratch/unsupervised.err")"
+[ "$(driver count NIMLA_CALIB)" = "0" ] || fail "something started the unsupervised window again"
+
 echo "walk done in $(( $(date +%s) - started )) s; screenshots in $shots"
