@@ -169,6 +169,12 @@ round() {
     # The line's placed start, through the starter as the Start-menu entry does.
     "$wine_run" "$program" 0 0 0 851 587 3 demo D01 >"$scratch/program.out" 2>&1 &
     program_pid=$!
+    if [ -z "$(find "$dir/demo/station/lib" -maxdepth 1 -iname '*.dll' 2>/dev/null)" ]; then
+      # A demo without device libraries yet: the manager says so and goes on.
+      local notice
+      notice=$(driver_utf8 answer CalibManager 1 30000) || fail "no message about the missing device libraries"
+      case "$notice" in *通讯库加载失败*) ;; *) fail "the program's message reads \"$notice\"" ;; esac
+    fi
     driver wait-window NIMLA_CALIB 30000 || fail "the installed program showed no window"
     driver click NIMLA_CALIB 1015
     driver answer CalibManager 1 10000 >/dev/null || fail "no exit question"
