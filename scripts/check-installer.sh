@@ -11,8 +11,10 @@
 #     --json) and the window. The manager alone finds no SysENV.dll in the
 #     system folder (a station brings its own) and says so; through the demo's
 #     starter it meets the demo's own, found nowhere near the program;
-#   - uninstalls silently and checks that the install folder, the Start-menu
-#     entries and the uninstall key are gone.
+#   - uninstalls silently and checks that the install folder (all but a file
+#     of the station's own put there), the Start-menu entries and the
+#     uninstall key are gone.
+# The demo is added by a second run over an install of the manager alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -198,22 +200,48 @@ round() {
   fi
 
   step "$label: silent uninstall"
+  # A file of the station's own in the install folder stays, and so does the
+  # folder that holds it; everything the setup program put there goes.
+  local own="$dir/station/own.ini"
+  if [ "$demo" -eq 0 ]; then
+    mkdir -p "$dir/station"
+    printf '[Station]\r\n' >"$own"
+  fi
   "$wine_run" "$dir/uninstall.exe" /S || fail "the uninstaller ended with $?"
-  # It runs on from a copy of itself in the temporary folder, so that it can
-  # remove its own file; the call above returns at once.
+  # It goes on from a copy of itself in the temporary folder, so that it can
+  # remove its own file: the call returns at once. The key goes last.
   local deadline=$(( $(date +%s) + 60 ))
-  while [ -e "$dir" ] || [ -e "$menu" ]; do
-    [ "$(date +%s)" -lt "$deadline" ] ||
-      fail "left after the uninstall: $(find "$dir" "$menu" 2>/dev/null | tr '\n' ' ')"
-    sleep 0.2
-  done
   while "$wine_run" reg query "$uninstall_key" >/dev/null 2>&1; do
     [ "$(date +%s)" -lt "$deadline" ] || fail "the uninstall key is left"
     sleep 0.2
   done
+  [ ! -e "$menu" ] || fail "left in the Start menu: $(find "$menu" | tr '\n' ' ')"
+  if [ "$demo" -eq 0 ]; then
+    local left
+    left=$(cd "$dir" && find . -mindepth 1 | sort | tr '\n' ' ')
+    [ "$left" = "./station ./station/own.ini " ] || fail "the uninstall left \"$left\" instead of the station's own file"
+    rm -r "$dir"
+  else
+    [ ! -e "$dir" ] || fail "left after the uninstall: $(find "$dir" | tr '\n' ' ')"
+  fi
   echo "$label: round trip in $(( $(date +%s) - started )) s"
 }
 
 round "manager alone" 'C:\标定站\NimlaCalibManager' 0 /S '/D=C:\标定站\NimlaCalibManager'
+# A station that has the manager and adds the demo later: the second run
+# over the first, one uninstall for both.
+step "the manager alone into the default folder, before the demo is added"
+"$wine_run" "$setup" /S || fail "the setup program ended with $?"
+[ ! -e "$(unix_path 'C:\Program Files\NimlaCalibManager')/demo" ] || fail "the demo was installed without being chosen"
 round "with the demo" 'C:\Program Files\NimlaCalibManager' 1 /S /DEMO
+step "the demo's starter with no manager beside it"
+lonely=$prefix/drive_c/lonely/demo
+mkdir -p "$lonely"
+cp "$stage/demo/demo/NimlaDemo.exe" "$lonely/"
+status=0
+"$wine_run" "$lonely/NimlaDemo.exe" --check-station </dev/null >/dev/null 2>"$scratch/lonely.err" || status=$?
+[ "$status" -eq 9 ] || fail "the starter without a manager ended with $status, not 9"
+grep -qF 'C:\lonely\NimlaCalibManager.exe' "$scratch/lonely.err" ||
+  fail "the starter's message names no missing manager: $(cat "$scratch/lonely.err")"
+
 echo "check-installer: both round trips passed in $(( $(date +%s) - started_all )) s (setup program $(du -k "$setup" | cut -f1) KiB)"
