@@ -36,6 +36,7 @@ Name "${PRODUCT} ${NIMLA_VERSION}"
 OutFile "${NIMLA_OUTPUT}"
 InstallDir "$PROGRAMFILES\${PRODUCT}"
 InstallDirRegKey HKLM "${UNINSTALL_KEY}" "InstallLocation"
+BrandingText "${PRODUCT} ${NIMLA_VERSION}"
 ShowInstDetails show
 ShowUninstDetails show
 
