@@ -14,7 +14,8 @@
 #   - uninstalls silently and checks that the install folder (all but a file
 #     of the station's own put there), the Start-menu entries and the
 #     uninstall key are gone.
-# The demo is added by a second run over an install of the manager alone.
+# The demo is added by a second run over an install of the manager alone;
+# last, the starter copied away from any manager ends with 9 and says why.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -49,6 +50,13 @@ setup=$build/NimlaCalibManager-$version-setup.exe
 stage=$build/packaging/windows/stage
 driver_exe=$build/tests/win32/nimla_win32_driver.exe
 [ -f "$setup" ] || { echo "check-installer: no $setup" >&2; exit 1; }
+
+# The starter and its station file look for the demo's pieces where the
+# build tree has them (DemoStarter.cpp): a piece staged elsewhere would be
+# installed and never found.
+misplaced=$(cd "$stage/demo" && find . -type f \( -iname 'SysENV*.dll' -a ! -path './demo/station/sysenv/*' \
+  -o -iname '*.cal' -a ! -path './demo/station/components/*' \) | tr '\n' ' ')
+[ -z "$misplaced" ] || { echo "check-installer: demo pieces outside the starter's layout: $misplaced" >&2; exit 1; }
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/nimla-installer-XXXXXX")
 export NIMLA_WINEPREFIX=$scratch/prefix NIMLA_WINE_LOCPATH=$scratch/locale
@@ -227,6 +235,9 @@ round() {
   echo "$label: round trip in $(( $(date +%s) - started )) s"
 }
 
+# The demo round keeps to an ASCII folder: under Wine 8, GetEnvironmentVariableA
+# cuts a value holding double-byte characters short (by one byte for each),
+# and the manager reads NIMLA_SYSTEM_DIR through it.
 round "manager alone" 'C:\标定站\NimlaCalibManager' 0 /S '/D=C:\标定站\NimlaCalibManager'
 # A station that has the manager and adds the demo later: the second run
 # over the first, one uninstall for both.
