@@ -88,6 +88,12 @@ reg_value() {
   "$wine_run" reg query "$uninstall_key" /v "$1" 2>/dev/null | iconv -f GBK -t UTF-8 |
     sed -n "s/^ *$1 *REG_[A-Z_]* *//p" | tr -d '\r'
 }
+# Whether a shortcut leads to the file: its link target is kept as the
+# shell was given it, in UTF-16 or in the ANSI code page.
+link_to() {
+  python3 -c 'import sys; b=open(sys.argv[1],"rb").read(); t=sys.argv[2]
+sys.exit(0 if t.encode("utf-16-le") in b or t.encode("gbk") in b else 1)' "$1" "$2"
+}
 # The station check's JSON facts, one query each: json <file> <python expression over j>
 json() { python3 -c 'import json,sys; j=json.load(open(sys.argv[1])); print(eval(sys.argv[2]))' "$1" "$2"; }
 
@@ -111,12 +117,14 @@ round() {
     while IFS= read -r -d '' file; do
       cmp -s "$stage/demo/$file" "$dir/$file" || fail "the demo's $file is not installed as staged"
     done < <(cd "$stage/demo" && find . -type f -print0)
-    [ -f "$menu/标定管理工具 演示站.lnk" ] || fail "no Start-menu entry for the demo"
+    link_to "$menu/标定管理工具 演示站.lnk" "$folder\demo\NimlaDemo.exe" ||
+      fail "no Start-menu entry for the demo leading to its starter"
   else
     [ ! -e "$dir/demo" ] || fail "the demo was installed without being chosen"
     [ ! -e "$menu/标定管理工具 演示站.lnk" ] || fail "a demo Start-menu entry without the demo"
   fi
-  [ -f "$menu/标定管理工具.lnk" ] || fail "no Start-menu entry for the manager"
+  link_to "$menu/标定管理工具.lnk" "$folder\NimlaCalibManager.exe" ||
+    fail "no Start-menu entry for the manager leading to its program"
   # Nothing of a station's beside the program, where the loader looks first.
   [ -z "$(find "$dir" -maxdepth 1 -iname 'SysENV*.dll')" ] || fail "a SysENV library lies beside the program"
 
