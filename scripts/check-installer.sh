@@ -153,6 +153,12 @@ round() {
   [ -f "$(unix_path "$sysenv")" ] && has_sysenv=1
   if [ "$has_sysenv" -eq 1 ]; then
     [ "$(json "$scratch/check.json" 'j["sysenv"]["loads"]')" = True ] || fail "the installed SysENV.dll does not load"
+    # The version the station file gives the program's file, not the
+    # manager's own fallback "Ver ...": the record names the installed program.
+    local given
+    given=$(sed -n 's/^NimlaCalibManager\.exe=//p' "$dir/demo/template/station.ini.in" | tr -d '\r')
+    [ "$(json "$scratch/check.json" 'j["sysenv"]["managerVersion"]')" = "$given" ] ||
+      fail "the manager version reads $(json "$scratch/check.json" 'j["sysenv"]["managerVersion"]'), not the station file's $given"
   else
     [ "$status" -eq 1 ] || fail "the check passed without a SysENV.dll"
     [ "$(json "$scratch/check.json" 'j["sysenv"]["present"]')" = False ] || fail "the check found a SysENV.dll that is not there"
