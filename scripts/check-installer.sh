@@ -173,6 +173,18 @@ round() {
       fail "the station file names another component folder: $(grep componentDir "$station_file")"
     [ -f "$home/calib/calib.ini" ] && [ -f "$home/markers/dyno_gas_flow.mrk" ] ||
       fail "the starter did not seed the per-user calibration data and marker"
+    if [ -f "$dir/demo/station/bin/nimla-add-operator.exe" ]; then
+      # The first start made the demo operator and said its password once;
+      # the file keeps only its hash.
+      local password
+      password=$(iconv -f GBK -t UTF-8 <"$scratch/check.err" | sed -n 's/.*the password   \([^ ]*\).*/\1/p; s/.*密码为   \([^ ]*\).*/\1/p' | tr -d '\r')
+      [ -n "$password" ] || fail "the first start said no demo password: $(cat "$scratch/check.err")"
+      [ -f "$home/operators.ini" ] || fail "the starter made no operator file"
+      tr -d '\r' <"$home/operators.ini" | grep -qx 'Name=demo' || fail "the operator file holds no demo operator"
+      ! grep -qF -- "$password" "$home/operators.ini" || fail "the operator file holds the password in the clear"
+      "$wine_run" "$program" --check-station --json </dev/null >/dev/null 2>"$scratch/again.err" || true
+      ! grep -q 'password\|密码' "$scratch/again.err" || fail "a second start said a password again"
+    fi
     if [ "$has_sysenv" -eq 1 ]; then
       # Every component the demo installs is found where the record says and loads.
       local cal name
