@@ -72,7 +72,7 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
-step() { echo "-- $*"; }
+step() { echo "-- $* (at $(( $(date +%s) - started_all )) s)"; }
 # C:\a\b as the Unix path inside the prefix.
 unix_path() {
   local p=${1#[Cc]:\\}
@@ -80,6 +80,9 @@ unix_path() {
 }
 # shellcheck source=../tests/win32/walk_display.sh
 source "$root/tests/win32/walk_display.sh"
+# No window manager runs on the virtual display: windows Wine takes for
+# managed wait for one on every close.
+"$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 || true
 
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\NimlaCalibManager'
 menu=$prefix/drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs/NimlaCalibManager
