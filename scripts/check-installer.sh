@@ -44,11 +44,12 @@ if [ ! -f "$build/build.ninja" ]; then
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-w64-mingw32.cmake" \
     -DNIMLA_BUILD_UI=OFF -DNIMLA_BUILD_BENCH=OFF >/dev/null
 fi
-cmake --build "$build" -j "$jobs" --target nimla_setup nimla_win32_driver
+cmake --build "$build" -j "$jobs" --target nimla_setup nimla_win32_driver nimla_template_shell
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 setup=$build/NimlaCalibManager-$version-setup.exe
 stage=$build/packaging/windows/stage
 driver_exe=$build/tests/win32/nimla_win32_driver.exe
+shell_exe=$build/tests/win32/nimla_template_shell.exe
 [ -f "$setup" ] || { echo "check-installer: no $setup" >&2; exit 1; }
 
 # The starter and its station file look for the demo's pieces where the
@@ -234,6 +235,28 @@ round() {
     wait "$program_pid" || status=$?
     program_pid=
     [ "$status" -eq 255 ] || fail "the program ended with $status after the missing SysENV.dll, not -1"
+  fi
+
+  if [ "$demo" -eq 0 ]; then
+    # The template shell carries the manager's title, which is all the setup
+    # program and the uninstaller look for.
+    step "$label: setup and uninstall refused while a manager window is up"
+    "$wine_run" "$shell_exe" 102 >/dev/null 2>&1 &
+    program_pid=$!
+    driver wait-window NIMLA_CALIB 30000 || fail "the template shell showed no window"
+    status=0
+    "$wine_run" "$setup" /S "/D=$folder" || status=$?
+    [ "$status" -eq 2 ] || fail "the setup program beside a running manager ended with $status, not 2"
+    # In place (_?=), so that it is the uninstaller's own status that comes back.
+    status=0
+    "$wine_run" "$dir/uninstall.exe" /S "_?=$folder" || status=$?
+    [ "$status" -eq 2 ] || fail "the uninstaller beside a running manager ended with $status, not 2"
+    [ -f "$dir/NimlaCalibManager.exe" ] && [ -f "$dir/uninstall.exe" ] || fail "a refused run removed files"
+    [ "$(reg_value DisplayName)" = NimlaCalibManager ] || fail "a refused run removed the uninstall key"
+    driver click NIMLA_CALIB 1015
+    driver answer CalibManager 1 10000 >/dev/null || fail "no exit question from the template shell"
+    wait "$program_pid" || true
+    program_pid=
   fi
 
   step "$label: silent uninstall"

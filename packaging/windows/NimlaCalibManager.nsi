@@ -75,6 +75,20 @@ LangString DemoSection ${LANG_SIMPCHINESE} "演示站"
 LangString DemoText ${LANG_ENGLISH} "Stand-ins for a station's SysENV.dll, components and device libraries, in a folder of their own, and a Start-menu entry that starts the manager on them. Not for a real station."
 LangString DemoText ${LANG_SIMPCHINESE} "检测站 SysENV.dll、组件和设备通讯库的替代品(独立目录)及用其启动管理程序的开始菜单项。请勿安装到实际检测站。"
 
+LangString Running ${LANG_ENGLISH} "The calibration manager is running. End it, then run this again."
+LangString Running ${LANG_SIMPCHINESE} "标定管理工具正在运行。请先退出它, 再重新运行本程序。"
+
+; The running manager holds its program file open: a setup or uninstall run
+; beside it would replace or remove some files and not others. Its window
+; is found by the title it carries.
+!macro RefuseWhileRunning
+  FindWindow $0 "" "NIMLA_CALIB"
+  ${If} $0 <> 0
+    MessageBox MB_OK|MB_ICONEXCLAMATION "$(Running)" /SD IDOK
+    Abort
+  ${EndIf}
+!macroend
+
 Section "!$(ManagerSection)" SecManager
   SectionIn RO
   SetShellVarContext all
@@ -118,6 +132,7 @@ SectionEnd
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
 
 Function .onInit
+  !insertmacro RefuseWhileRunning
   ${GetParameters} $0
   ClearErrors
   ${GetOptions} $0 "/DEMO" $1
@@ -141,3 +156,7 @@ Section "Uninstall"
 
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd
+
+Function un.onInit
+  !insertmacro RefuseWhileRunning
+FunctionEnd
