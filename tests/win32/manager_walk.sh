@@ -121,6 +121,60 @@ strip_blue=$(blue_in "${sw}x${sh}+${sx}+${sy}")
 below_blue=$(blue_in "${sw}x200+${sx}+$(( sy + sh + 4 ))")
 [ "$strip_blue" -gt 500 ] || fail "the title strip shows $strip_blue blue pixels"
 [ "$below_blue" -eq 0 ] || fail "blue text reaches below the strip ($below_blue pixels)"
+# The skinned background and the dressed strip, pixel by pixel against the
+# tiles the shared arithmetic places: bitmap 159 from the client area's
+# corner wherever no control lies, and from the strip's own corner under its
+# blue text.
+driver check-background NIMLA_CALIB >"$scratch/background.txt" || fail "$(cat "$scratch/background.txt")"
+driver check-strip NIMLA_CALIB 1020 dressed >"$scratch/strip.txt" || fail "$(cat "$scratch/strip.txt")"
+
+step "the buttons' looks: disabled, under the pointer, the tooltip"
+# The icons are drawn in two colours: normal, and the hover colour for the
+# icon under the mouse; the caption under the mouse is RGB(200, 128, 0).
+normal=1f4e79 hover=c87800 hover_caption=c88000
+count() { driver colour-count NIMLA_CALIB "$1" "$2"; }
+pointer() { DISPLAY=$NIMLA_WINE_DISPLAY xdotool mousemove "$1" "$2"; }
+wait_count() {  # id colour test value: polls until the count passes the test
+  local id=$1 colour=$2 op=$3 value=$4 deadline=$(( $(date +%s) + 5 )) n
+  while :; do
+    n=$(count "$id" "$colour")
+    [ "$n" "$op" "$value" ] && return 0
+    [ "$(date +%s)" -lt "$deadline" ] || fail "button $id shows $n pixels of #$colour (wanted $op $value)"
+    sleep 0.1
+  done
+}
+# Return is enabled and shows its normal icon; the disabled torque button
+# shows its icon greyed, none of it in the icon's colour.
+[ "$(count 1015 $normal)" -gt 20 ] || fail "the return button shows no normal icon"
+[ "$(count 1015 $hover)" -eq 0 ] || fail "the return button shows its hover icon with no pointer over it"
+[ "$(count 1001 $normal)" -eq 0 ] || fail "the disabled torque button shows its icon in colour"
+[ "$(count 1001 808080)" -gt 20 ] || fail "the disabled torque button shows no greyed icon"
+read -r x y < <(driver centre NIMLA_CALIB 1015)
+pointer "$x" "$y"
+wait_count 1015 $hover -gt 20
+[ "$(count 1015 $normal)" -eq 0 ] || fail "the return button shows both icons under the pointer"
+[ "$(driver_utf8 tooltip - 5000)" = "返回" ] || fail "the return button's tooltip is not 返回"
+# Initialise has the focus: its dotted mark is drawn in the hover caption's
+# colour already; under the pointer the caption takes that colour too.
+resting=$(count 1021 $hover_caption)
+[ "$resting" -gt 20 ] || fail "the focused initialise button shows no focus mark"
+read -r x y < <(driver centre NIMLA_CALIB 1021)
+pointer "$x" "$y"
+# Leaving one button for another: the first goes back to its normal icon.
+wait_count 1015 $hover -eq 0
+wait_count 1021 $hover_caption -gt $(( resting + 20 ))
+[ "$(driver_utf8 tooltip - 5000)" = "初始化" ] || fail "the initialise button's tooltip is not 初始化"
+read -r x y < <(driver centre NIMLA_CALIB 1020)
+pointer "$x" "$y"
+wait_count 1021 $hover_caption -eq "$resting"
+
+step "the credits scroll in the host area"
+first=$(driver signature NIMLA_CALIB 1009)
+deadline=$(( $(date +%s) + 5 ))
+until [ "$(driver signature NIMLA_CALIB 1009)" != "$first" ]; do
+  [ "$(date +%s)" -lt "$deadline" ] || fail "the host area did not change in 5 s"
+  sleep 0.1
+done
 echo "placed start in $(( $(date +%s) - started )) s"
 
 step "a second instance brings the first forward and ends"
@@ -235,6 +289,17 @@ driver wait-window NIMLA_CALIB 60000 || fail "the manager's window did not appea
 from=$(( $(log_lines) + 1 ))
 driver click NIMLA_CALIB 1001
 driver wait-window FIXTURE_SCREEN 20000 || fail "the component's screen did not show"
+# The screen covers the host area: once it has drawn itself, the credits
+# behind it draw nothing there (they move a pixel every 40 ms, so a capture
+# twice alike is the screen's alone).
+covered=$(driver signature NIMLA_CALIB 1009) deadline=$(( $(date +%s) + 5 ))
+until [ "$(driver signature NIMLA_CALIB 1009)" = "$covered" ]; do
+  [ "$(date +%s)" -lt "$deadline" ] || fail "the host area kept changing under the component's screen"
+  covered=$(driver signature NIMLA_CALIB 1009)
+done
+for _ in 1 2 3; do
+  [ "$(driver signature NIMLA_CALIB 1009)" = "$covered" ] || fail "something moved over the component's screen"
+done
 # While the component's loop runs the column is off, and a close request is
 # not taken: no exit question comes.
 expect_status 3 click NIMLA_CALIB 1003
