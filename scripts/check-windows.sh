@@ -80,6 +80,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 targets=(platform_tests presentation_tests sysenv_tests component_tests devices_tests manager_tests
   manager_core_tests
   win32_resource_tests nimla_template_shell nimla_win32_driver NimlaCalibManager win32_fixture_screen)
+targets+=(nimla_notice_check)
 known=$(cmake --build "$build" --target help)
 for t in "${targets[@]}"; do
   if ! grep -q "^$t:" <<<"$known"; then

@@ -9,11 +9,11 @@
 #
 # usage: manager_walk.sh <NimlaCalibManager.exe> <driver.exe> <screenshot dir>
 #          <function> <login> <tool> <data> <serial> <inverter> <bench> <smoke bench> <SysENV dir>
-#          <TemplateShell.exe> <screen component>
+#          <TemplateShell.exe> <screen component> <NoticeCheck.exe>
 set -euo pipefail
 manager_exe=$1 driver_exe=$2 shots=$3
 fx_function=$4 fx_login=$5 fx_tool=$6 fx_data=$7
-fx_serial=$8 fx_inverter=$9 fx_bench=${10} fx_smoke=${11} sysenv_dir=${12} shell_exe=${13} fx_screen=${14}
+fx_serial=$8 fx_inverter=$9 fx_bench=${10} fx_smoke=${11} sysenv_dir=${12} shell_exe=${13} fx_screen=${14} notice_exe=${15}
 here=$(cd "$(dirname "$0")" && pwd)
 wine_run=$here/../../scripts/wine-run.sh
 mkdir -p "$shots"
@@ -329,5 +329,8 @@ manager_pid=
 calls_from "$from" | grep -qxF "ExtShow returned" && fail "the faulting screen returned"
 calls_from "$from" | sed -n '/^ExtShow(/,$p' | grep -qxF "CloseFreb()" || fail "the inverter was not stopped after the fault"
 [ -s "$calib/CalibManagerFault.log" ] || fail "no fault report"
+
+step "notices hold nobody up and go with the window"
+"$wine_run" "$notice_exe" >"$scratch/notice.txt" 2>&1 || fail "$(cat "$scratch/notice.txt")"
 
 echo "walk done in $(( $(date +%s) - started )) s; screenshots in $shots"
