@@ -164,6 +164,8 @@ pointer "$x" "$y"
 wait_count 1015 $hover -eq 0
 wait_count 1021 $hover_caption -gt $(( resting + 20 ))
 [ "$(driver_utf8 tooltip - 5000)" = "初始化" ] || fail "the initialise button's tooltip is not 初始化"
+driver screenshot NIMLA_CALIB "$shots/manager-hover.bmp" >/dev/null || fail "no screenshot under the pointer"
+convert "$shots/manager-hover.bmp" "$shots/manager-hover.png" && rm -f "$shots/manager-hover.bmp"
 read -r x y < <(driver centre NIMLA_CALIB 1020)
 pointer "$x" "$y"
 wait_count 1021 $hover_caption -eq "$resting"
