@@ -387,6 +387,31 @@ int ColourCount(HWND control, const char* colour)
     return picture.pixels.empty() ? 1 : 0;
 }
 
+// Where the control's blue text lies on the screen (left top width height,
+// in the control's pixels): every pixel clearly bluer than it is red or
+// green, smoothed edges included. Nothing blue: 0 0 0 0.
+int Ink(HWND control)
+{
+    const Picture picture = CaptureScreen(GetAncestor(control, GA_ROOT), ScreenRectOf(control));
+    int left = picture.width, top = picture.height, right = -1, bottom = -1;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const COLORREF c = picture.At(x, y);
+            const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+            if (b - (r > g ? r : g) < 60)
+                continue;
+            left = x < left ? x : left;
+            top = y < top ? y : top;
+            right = x > right ? x : right;
+            bottom = y > bottom ? y : bottom;
+        }
+    if (right < 0)
+        std::printf("0 0 0 0\n");
+    else
+        std::printf("%d %d %d %d\n", left, top, right - left + 1, bottom - top + 1);
+    return picture.pixels.empty() ? 1 : 0;
+}
+
 // A fingerprint of what the screen shows of the control: two equal ones mean
 // nothing there changed.
 int Signature(HWND control)
@@ -674,6 +699,7 @@ int Usage()
                  "  check-strip <title> <id> dressed|bands  the title strip's pixels\n"
                  "  colour-count <title> <id> <rrggbb>  how many of the control's pixels show the colour\n"
                  "  signature <title> <id>            a fingerprint of the control's pixels on the screen\n"
+                 "  ink <title> <id>                  where the control's blue text lies: x y width height\n"
                  "  tooltip - <ms>                    the text of the tooltip shown\n");
     return 2;
 }
@@ -721,7 +747,8 @@ int main(int argc, char** argv)
                        (command == "post" && argc == 6) || (command == "property" && argc == 4) ||
                        (command == "screenshot" && argc == 4) || (command == "check-template" && argc == 4) ||
                        (command == "check-background" && argc == 3) || (command == "check-strip" && argc == 5) ||
-                       (command == "colour-count" && argc == 5) || (command == "signature" && argc == 4);
+                       (command == "colour-count" && argc == 5) || (command == "signature" && argc == 4) ||
+                       (command == "ink" && argc == 4);
     if (!known)
         return Usage();
     HWND window = NeedWindow(title);
@@ -763,5 +790,7 @@ int main(int argc, char** argv)
         return ColourCount(control, argv[4]);
     if (command == "signature")
         return Signature(control);
+    if (command == "ink")
+        return Ink(control);
     return Click(control);
 }

@@ -127,6 +127,10 @@ below_blue=$(blue_in "${sw}x200+${sx}+$(( sy + sh + 4 ))")
 # blue text.
 driver check-background NIMLA_CALIB >"$scratch/background.txt" || fail "$(cat "$scratch/background.txt")"
 driver check-strip NIMLA_CALIB 1020 dressed >"$scratch/strip.txt" || fail "$(cat "$scratch/strip.txt")"
+# The operator line's text in the default dialog font (no loginset.ini in
+# the working directory: 12 points), for the font step further on.
+read -r _ _ default_ink_width default_ink_height < <(driver ink NIMLA_CALIB 1019)
+[ "$default_ink_width" -gt 20 ] || fail "the operator line shows no blue text"
 
 step "the buttons' looks: disabled, under the pointer, the tooltip"
 # The icons are drawn in two colours: normal, and the hover colour for the
@@ -256,11 +260,14 @@ manager_pid=
 [ "$status" -eq 0 ] || fail "the manager ended with $status after the launch"
 [ -e "$calib/CalibEnd.flg" ] || fail "no end flag after the launch and the exit"
 
-step "twenty starts at once: one window"
+step "twenty starts at once: one window, in the working directory's dialog font"
 rm -f "$calib/CalibEnd.flg"
+# loginset.ini in the directory the program starts in: 24 points, twice the
+# default, for every control the placed start's layout scaler moves.
+printf '[DLGFONT]\r\nFONTSIZE=240\r\n' >"$station/loginset.ini"
 pids=()
 for _ in $(seq 1 20); do
-  "$wine_run" "$manager_exe" 0 40 40 900 700 3 demo D01 >/dev/null 2>&1 &
+  (cd "$station" && exec "$wine_run" "$manager_exe" 0 40 40 900 700 3 demo D01) >/dev/null 2>&1 &
   pids+=($!)
 done
 driver wait-window NIMLA_CALIB 60000 || fail "none of the twenty starts showed a window"
@@ -274,6 +281,11 @@ while :; do
 done
 [ "$left" -eq 1 ] || fail "no start kept its window"
 [ "$(driver count NIMLA_CALIB)" = "1" ] || fail "$(driver count NIMLA_CALIB) windows after twenty starts"
+read -r _ _ ink_width ink_height < <(driver ink NIMLA_CALIB 1019)
+[ $(( ink_width * 10 )) -ge $(( default_ink_width * 17 )) ] && [ "$ink_height" -gt "$default_ink_height" ] \
+  || fail "the operator line's text is ${ink_width}x$ink_height in 24 points, ${default_ink_width}x$default_ink_height in 12"
+echo "operator line: ${default_ink_width}x$default_ink_height in 12 points, ${ink_width}x$ink_height in 24"
+rm -f "$station/loginset.ini"
 driver click NIMLA_CALIB 1015
 driver answer CalibManager 1 10000 >/dev/null || fail "no exit question after the twenty starts"
 driver wait-gone NIMLA_CALIB 10000 || fail "OK did not end the window of the twenty starts"
