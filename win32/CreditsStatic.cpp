@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "presentation/CreditsScroll.h"
+#include "win32/Offscreen.h"
 
 namespace nimla::win32 {
 
@@ -11,15 +12,6 @@ namespace {
 constexpr UINT_PTR kSubclassId = 1;
 // The window's control text colour.
 constexpr COLORREF kTextColour = RGB(0, 0, 255);
-
-// colour laid over one row of dc at alpha/255.
-void WashRow(HDC dc, HDC pixel, int y, int width, int alpha)
-{
-    if (alpha <= 0)
-        return;
-    const BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(alpha), 0};
-    AlphaBlend(dc, 0, y, width, 1, pixel, 0, 0, 1, 1, blend);
-}
 
 }  // namespace
 
@@ -164,18 +156,8 @@ void CreditsStatic::Paint(HDC dc) const
 {
     RECT client{};
     GetClientRect(control_, &client);
-    const int width = client.right, height = client.bottom;
-    if (width <= 0 || height <= 0)
-        return;
-    // Drawn off screen and put up at once: it moves 25 times a second.
-    HDC memory = CreateCompatibleDC(dc);
-    HBITMAP picture = CreateCompatibleBitmap(dc, width, height);
-    HGDIOBJ oldPicture = SelectObject(memory, picture);
-    DrawContent(memory, width, height);
-    BitBlt(dc, 0, 0, width, height, memory, 0, 0, SRCCOPY);
-    SelectObject(memory, oldPicture);
-    DeleteObject(picture);
-    DeleteDC(memory);
+    PaintOffscreen(dc, 0, 0, client.right, client.bottom,
+                   [&](HDC memory) { DrawContent(memory, client.right, client.bottom); });
 }
 
 void CreditsStatic::DrawContent(HDC dc, int width, int height) const
@@ -205,18 +187,12 @@ void CreditsStatic::DrawContent(HDC dc, int width, int height) const
 
     if (gradient_ == presentation::kCreditsGradientEdges) {
         const int band = presentation::CreditsFadeBand(height);
-        HDC one = CreateCompatibleDC(dc);
-        HBITMAP pixel = CreateCompatibleBitmap(dc, 1, 1);
-        HGDIOBJ old = SelectObject(one, pixel);
-        SetPixel(one, 0, 0, backgroundColour_);
+        const ColourWash wash(dc, backgroundColour_);
         for (int d = 0; d < band; ++d) {
             const int alpha = presentation::CreditsFadeAlpha(d, band);
-            WashRow(dc, one, d, width, alpha);
-            WashRow(dc, one, height - 1 - d, width, alpha);
+            wash.Over(dc, {0, d, width, d + 1}, alpha);
+            wash.Over(dc, {0, height - 1 - d, width, height - d}, alpha);
         }
-        SelectObject(one, old);
-        DeleteObject(pixel);
-        DeleteDC(one);
     }
     // The template's etched frame round the host area, over everything.
     RECT edge = area;

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "presentation/IconButtonLook.h"
+#include "win32/Offscreen.h"
 
 namespace nimla::win32 {
 
@@ -28,20 +29,6 @@ void FillSolid(HDC dc, const RECT& r, COLORREF colour)
     HBRUSH brush = CreateSolidBrush(colour);
     FillRect(dc, &r, brush);
     DeleteObject(brush);
-}
-
-// colour laid over what dc holds in r at alpha/255.
-void Wash(HDC dc, const RECT& r, COLORREF colour, int alpha)
-{
-    HDC one = CreateCompatibleDC(dc);
-    HBITMAP pixel = CreateCompatibleBitmap(dc, 1, 1);
-    HGDIOBJ old = SelectObject(one, pixel);
-    SetPixel(one, 0, 0, colour);
-    const BLENDFUNCTION blend{AC_SRC_OVER, 0, static_cast<BYTE>(alpha), 0};
-    AlphaBlend(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, one, 0, 0, 1, 1, blend);
-    SelectObject(one, old);
-    DeleteObject(pixel);
-    DeleteDC(one);
 }
 
 // Every other pixel, as the system's focus rectangle, but in the button's own
@@ -193,17 +180,8 @@ void IconButton::Draw(const DRAWITEMSTRUCT& item) const
 {
     const int width = item.rcItem.right - item.rcItem.left;
     const int height = item.rcItem.bottom - item.rcItem.top;
-    if (width <= 0 || height <= 0)
-        return;
-    // Drawn off screen and put up at once: the column repaints at every press.
-    HDC memory = CreateCompatibleDC(item.hDC);
-    HBITMAP picture = CreateCompatibleBitmap(item.hDC, width, height);
-    HGDIOBJ oldPicture = SelectObject(memory, picture);
-    DrawFace(memory, width, height, item.itemState);
-    BitBlt(item.hDC, item.rcItem.left, item.rcItem.top, width, height, memory, 0, 0, SRCCOPY);
-    SelectObject(memory, oldPicture);
-    DeleteObject(picture);
-    DeleteDC(memory);
+    PaintOffscreen(item.hDC, item.rcItem.left, item.rcItem.top, width, height,
+                   [&](HDC memory) { DrawFace(memory, width, height, item.itemState); });
 }
 
 void IconButton::DrawFace(HDC dc, int width, int height, UINT state) const
@@ -217,7 +195,7 @@ void IconButton::DrawFace(HDC dc, int width, int height, UINT state) const
         if (background_ == nullptr || !background_->PaintUnder(GetParent(button_), button_, dc))
             FillRect(dc, &area, GetSysColorBrush(COLOR_3DFACE));
         if (active)
-            Wash(dc, area, activeBackground_, presentation::kHoverWashAlpha);
+            ColourWash(dc, activeBackground_).Over(dc, area, presentation::kHoverWashAlpha);
     } else {
         FillSolid(dc, area, active ? activeBackground_ : inactiveBackground_);
     }
