@@ -14,11 +14,11 @@
 #
 # usage: manager_walk.sh <NimlaCalibManager.exe> <driver.exe> <screenshot dir>
 #          <function> <login> <tool> <data> <serial> <inverter> <bench> <smoke bench> <SysENV dir>
-#          <TemplateShell.exe> <screen component>
+#          <TemplateShell.exe> <screen component> <NoticeCheck.exe>
 set -euo pipefail
 manager_exe=$1 driver_exe=$2 shots=$3
 fx_function=$4 fx_login=$5 fx_tool=$6 fx_data=$7
-fx_serial=$8 fx_inverter=$9 fx_bench=${10} fx_smoke=${11} sysenv_dir=${12} shell_exe=${13} fx_screen=${14}
+fx_serial=$8 fx_inverter=$9 fx_bench=${10} fx_smoke=${11} sysenv_dir=${12} shell_exe=${13} fx_screen=${14} notice_exe=${15}
 here=$(cd "$(dirname "$0")" && pwd)
 wine_run=$here/../../scripts/wine-run.sh
 mkdir -p "$shots"
@@ -126,6 +126,66 @@ strip_blue=$(blue_in "${sw}x${sh}+${sx}+${sy}")
 below_blue=$(blue_in "${sw}x200+${sx}+$(( sy + sh + 4 ))")
 [ "$strip_blue" -gt 500 ] || fail "the title strip shows $strip_blue blue pixels"
 [ "$below_blue" -eq 0 ] || fail "blue text reaches below the strip ($below_blue pixels)"
+# The skinned background and the dressed strip, pixel by pixel against the
+# tiles the shared arithmetic places: bitmap 159 from the client area's
+# corner wherever no control lies, and from the strip's own corner under its
+# blue text.
+driver check-background NIMLA_CALIB >"$scratch/background.txt" || fail "$(cat "$scratch/background.txt")"
+driver check-strip NIMLA_CALIB 1020 dressed >"$scratch/strip.txt" || fail "$(cat "$scratch/strip.txt")"
+# The operator line's text in the default dialog font (no loginset.ini in
+# the working directory: 12 points), for the font step further on.
+read -r _ _ default_ink_width default_ink_height < <(driver ink NIMLA_CALIB 1019)
+[ "$default_ink_width" -gt 20 ] || fail "the operator line shows no blue text"
+
+step "the buttons' looks: disabled, under the pointer, the tooltip"
+# The icons are drawn in two colours: normal, and the hover colour for the
+# icon under the mouse; the caption under the mouse is RGB(200, 128, 0).
+normal=1f4e79 hover=c87800 hover_caption=c88000
+count() { driver colour-count NIMLA_CALIB "$1" "$2"; }
+pointer() { DISPLAY=$NIMLA_WINE_DISPLAY xdotool mousemove "$1" "$2"; }
+wait_count() {  # id colour test value: polls until the count passes the test
+  local id=$1 colour=$2 op=$3 value=$4 deadline=$(( $(date +%s) + 5 )) n
+  while :; do
+    n=$(count "$id" "$colour")
+    [ "$n" "$op" "$value" ] && return 0
+    [ "$(date +%s)" -lt "$deadline" ] || fail "button $id shows $n pixels of #$colour (wanted $op $value)"
+    sleep 0.1
+  done
+}
+# Return is enabled and shows its normal icon; the disabled torque button
+# shows its icon greyed, none of it in the icon's colour.
+[ "$(count 1015 $normal)" -gt 20 ] || fail "the return button shows no normal icon"
+[ "$(count 1015 $hover)" -eq 0 ] || fail "the return button shows its hover icon with no pointer over it"
+[ "$(count 1001 $normal)" -eq 0 ] || fail "the disabled torque button shows its icon in colour"
+[ "$(count 1001 808080)" -gt 20 ] || fail "the disabled torque button shows no greyed icon"
+read -r x y < <(driver centre NIMLA_CALIB 1015)
+pointer "$x" "$y"
+wait_count 1015 $hover -gt 20
+[ "$(count 1015 $normal)" -eq 0 ] || fail "the return button shows both icons under the pointer"
+[ "$(driver_utf8 tooltip - 5000)" = "返回" ] || fail "the return button's tooltip is not 返回"
+# Initialise has the focus: its dotted mark is drawn in the hover caption's
+# colour already; under the pointer the caption takes that colour too.
+resting=$(count 1021 $hover_caption)
+[ "$resting" -gt 20 ] || fail "the focused initialise button shows no focus mark"
+read -r x y < <(driver centre NIMLA_CALIB 1021)
+pointer "$x" "$y"
+# Leaving one button for another: the first goes back to its normal icon.
+wait_count 1015 $hover -eq 0
+wait_count 1021 $hover_caption -gt $(( resting + 20 ))
+[ "$(driver_utf8 tooltip - 5000)" = "初始化" ] || fail "the initialise button's tooltip is not 初始化"
+driver screenshot NIMLA_CALIB "$shots/manager-hover.bmp" >/dev/null || fail "no screenshot under the pointer"
+convert "$shots/manager-hover.bmp" "$shots/manager-hover.png" && rm -f "$shots/manager-hover.bmp"
+read -r x y < <(driver centre NIMLA_CALIB 1020)
+pointer "$x" "$y"
+wait_count 1021 $hover_caption -eq "$resting"
+
+step "the credits scroll in the host area"
+first=$(driver signature NIMLA_CALIB 1009)
+deadline=$(( $(date +%s) + 5 ))
+until [ "$(driver signature NIMLA_CALIB 1009)" != "$first" ]; do
+  [ "$(date +%s)" -lt "$deadline" ] || fail "the host area did not change in 5 s"
+  sleep 0.1
+done
 echo "placed start in $(( $(date +%s) - started )) s"
 
 step "a second instance brings the first forward and ends"
@@ -205,11 +265,14 @@ manager_pid=
 [ "$status" -eq 0 ] || fail "the manager ended with $status after the launch"
 [ -e "$calib/CalibEnd.flg" ] || fail "no end flag after the launch and the exit"
 
-step "twenty starts at once: one window"
+step "twenty starts at once: one window, in the working directory's dialog font"
 rm -f "$calib/CalibEnd.flg"
+# loginset.ini in the directory the program starts in: 24 points, twice the
+# default, for every control the placed start's layout scaler moves.
+printf '[DLGFONT]\r\nFONTSIZE=240\r\n' >"$station/loginset.ini"
 pids=()
 for _ in $(seq 1 20); do
-  "$wine_run" "$manager_exe" 0 40 40 900 700 3 demo D01 >/dev/null 2>&1 &
+  (cd "$station" && exec "$wine_run" "$manager_exe" 0 40 40 900 700 3 demo D01) >/dev/null 2>&1 &
   pids+=($!)
 done
 driver wait-window NIMLA_CALIB 60000 || fail "none of the twenty starts showed a window"
@@ -223,6 +286,11 @@ while :; do
 done
 [ "$left" -eq 1 ] || fail "no start kept its window"
 [ "$(driver count NIMLA_CALIB)" = "1" ] || fail "$(driver count NIMLA_CALIB) windows after twenty starts"
+read -r _ _ ink_width ink_height < <(driver ink NIMLA_CALIB 1019)
+[ $(( ink_width * 10 )) -ge $(( default_ink_width * 17 )) ] && [ "$ink_height" -gt "$default_ink_height" ] \
+  || fail "the operator line's text is ${ink_width}x$ink_height in 24 points, ${default_ink_width}x$default_ink_height in 12"
+echo "operator line: ${default_ink_width}x$default_ink_height in 12 points, ${ink_width}x$ink_height in 24"
+rm -f "$station/loginset.ini"
 driver click NIMLA_CALIB 1015
 driver answer CalibManager 1 10000 >/dev/null || fail "no exit question after the twenty starts"
 driver wait-gone NIMLA_CALIB 10000 || fail "OK did not end the window of the twenty starts"
@@ -240,6 +308,17 @@ driver wait-window NIMLA_CALIB 60000 || fail "the manager's window did not appea
 from=$(( $(log_lines) + 1 ))
 driver click NIMLA_CALIB 1001
 driver wait-window FIXTURE_SCREEN 20000 || fail "the component's screen did not show"
+# The screen covers the host area: once it has drawn itself, the credits
+# behind it draw nothing there (they move a pixel every 40 ms, so a capture
+# twice alike is the screen's alone).
+covered=$(driver signature NIMLA_CALIB 1009) deadline=$(( $(date +%s) + 5 ))
+until [ "$(driver signature NIMLA_CALIB 1009)" = "$covered" ]; do
+  [ "$(date +%s)" -lt "$deadline" ] || fail "the host area kept changing under the component's screen"
+  covered=$(driver signature NIMLA_CALIB 1009)
+done
+for _ in 1 2 3; do
+  [ "$(driver signature NIMLA_CALIB 1009)" = "$covered" ] || fail "something moved over the component's screen"
+done
 # While the component's loop runs the column is off, and a close request is
 # not taken: no exit question comes.
 expect_status 3 click NIMLA_CALIB 1003
@@ -404,5 +483,8 @@ wait "$manager_pid" || status=$?
 manager_pid=
 [ "$status" -eq 75 ] || fail "the unsupervised manager ended with $status: $(cat "$scratch/unsupervised.err")"
 [ "$(driver count NIMLA_CALIB)" = "0" ] || fail "something started the unsupervised window again"
+
+step "notices hold nobody up and go with the window"
+"$wine_run" "$notice_exe" >"$scratch/notice.txt" 2>&1 || fail "$(cat "$scratch/notice.txt")"
 
 echo "walk done in $(( $(date +%s) - started )) s; screenshots in $shots"
