@@ -18,6 +18,7 @@
 #include "resources/ResourceImages.h"
 #include "ui/AccessibleTree.h"
 #include "ui/Colour.h"
+#include "ui/EtchedFrame.h"
 #include "ui/IconButton.h"
 #include "ui/LiveText.h"
 #include "ui/MyBitmapStatic.h"
@@ -121,12 +122,12 @@ void CalibManagerDialog::CreateTemplateControls()
             widget = new ui::MyBitmapStatic(this);
         } else if (c.id == 1009) {
             widget = new ui::ScrollingCredits(this);
+        } else if (c.style & kStyleEtchedFrame) {
+            widget = new ui::EtchedFrame(this);
         } else {
             auto* label = new QLabel(text, this);
             if (c.style & kStyleCentred)
                 label->setAlignment(Qt::AlignCenter);
-            if (c.style & kStyleEtchedFrame)
-                label->setFrameStyle(QFrame::Box | QFrame::Sunken);
             widget = label;
         }
         ui::SetWindowsClass(widget, c.windowClass);

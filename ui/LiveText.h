@@ -7,6 +7,7 @@
 // same rule without linking the presentation library.
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QString>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -33,14 +34,15 @@ inline void SetLiveText(QLabel* label, const QString& text)
 
 // Appends to a log box and brings its latest line into view: a box one line
 // high otherwise keeps showing its first line, however much was appended.
+// The view is scrolled rather than the text cursor moved: a read-only box
+// has no caret to show, and moving it laid the document out a second time.
 inline void AppendLogText(QPlainTextEdit* box, const QString& text)
 {
     QTextCursor end(box->document());
     end.movePosition(QTextCursor::End);
     end.insertText(text);
-    QTextCursor latest(box->document()->lastBlock());
-    box->setTextCursor(latest);
-    box->ensureCursorVisible();
+    QScrollBar* lines = box->verticalScrollBar();
+    lines->setValue(lines->maximum());
 }
 
 }  // namespace nimla::ui
