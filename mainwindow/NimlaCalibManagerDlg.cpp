@@ -21,6 +21,7 @@
 #include "ui/EtchedFrame.h"
 #include "ui/IconButton.h"
 #include "ui/LiveText.h"
+#include "ui/LogScrollBar.h"
 #include "ui/MyBitmapStatic.h"
 #include "ui/ScrollingCredits.h"
 #include "ui/Text.h"
@@ -113,7 +114,13 @@ void CalibManagerDialog::CreateTemplateControls()
         } else if (std::string_view(c.windowClass) == "Edit") {
             auto* edit = new QPlainTextEdit(this);
             edit->setReadOnly(true);
+            edit->setVerticalScrollBar(new ui::LogScrollBar(Qt::Vertical, edit));
             edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            // The system's multi-line edit without a horizontal scroll bar
+            // wraps its lines, a word too long for one broken anywhere; a
+            // horizontal bar would leave a box one line high no room for it.
+            edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
             // The system's edit keeps a pixel or two round its text; the
             // toolkit's four would leave the 15-unit box too low for a line.
             edit->document()->setDocumentMargin(1);

@@ -32,17 +32,17 @@ inline void SetLiveText(QLabel* label, const QString& text)
     label->setAccessibleName(text.isEmpty() ? label->accessibleDescription() : text);
 }
 
-// Appends to a log box and brings its latest line into view: a box one line
-// high otherwise keeps showing its first line, however much was appended.
-// The view is scrolled rather than the text cursor moved: a read-only box
-// has no caret to show, and moving it laid the document out a second time.
+// Appends to a log box and brings the start of its latest line to the top
+// of the view: a box one line high otherwise keeps showing its first line,
+// however much was appended. The view is scrolled rather than the text
+// cursor moved: a read-only box has no caret to show, and moving it laid the
+// document out a second time.
 inline void AppendLogText(QPlainTextEdit* box, const QString& text)
 {
     QTextCursor end(box->document());
     end.movePosition(QTextCursor::End);
     end.insertText(text);
-    QScrollBar* lines = box->verticalScrollBar();
-    lines->setValue(lines->maximum());
+    box->verticalScrollBar()->setValue(box->document()->lastBlock().firstLineNumber());
 }
 
 }  // namespace nimla::ui
