@@ -183,10 +183,12 @@ void IconButton::changeEvent(QEvent* event)
             emit released();
         }
     }
-    QAccessible::State changed;
-    changed.disabled = true;
-    QAccessibleStateChangeEvent announce(this, changed);
-    QAccessible::updateAccessibility(&announce);
+    if (QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.disabled = true;
+        QAccessibleStateChangeEvent announce(this, changed);
+        QAccessible::updateAccessibility(&announce);
+    }
     m_shown.Changed(*this);
 }
 

@@ -40,8 +40,12 @@ inline void SetLiveText(QLabel* label, const QString& text)
 inline void AppendLogText(QPlainTextEdit* box, const QString& text)
 {
     QTextCursor end(box->document());
+    // One edit: the cursor's place on screen is then not worked out (with
+    // the document laid out for it) after each of its steps.
+    end.beginEditBlock();
     end.movePosition(QTextCursor::End);
     end.insertText(text);
+    end.endEditBlock();
     box->verticalScrollBar()->setValue(box->document()->lastBlock().firstLineNumber());
 }
 
