@@ -157,7 +157,7 @@ void IconButton::leaveEvent(QEvent* event)
 
 IconButton::Look IconButton::CurrentLook() const
 {
-    return {isEnabled(), m_hoverIcon.cacheKey(), m_normalIcon.cacheKey()};
+    return {isEnabled(), m_hovered && isEnabled(), m_hoverIcon.cacheKey(), m_normalIcon.cacheKey()};
 }
 
 bool IconButton::event(QEvent* event)

@@ -76,6 +76,7 @@ private:
     // What the locking and freeing of the column changes.
     struct Look {
         bool enabled = true;
+        bool active = false;  // under the mouse and enabled: disabling ends it
         qint64 hoverIcon = 0;
         qint64 normalIcon = 0;
         bool operator==(const Look&) const = default;
