@@ -18,8 +18,10 @@
 #include "resources/ResourceImages.h"
 #include "ui/AccessibleTree.h"
 #include "ui/Colour.h"
+#include "ui/EtchedFrame.h"
 #include "ui/IconButton.h"
 #include "ui/LiveText.h"
+#include "ui/LogScrollBar.h"
 #include "ui/MyBitmapStatic.h"
 #include "ui/ScrollingCredits.h"
 #include "ui/Text.h"
@@ -112,7 +114,13 @@ void CalibManagerDialog::CreateTemplateControls()
         } else if (std::string_view(c.windowClass) == "Edit") {
             auto* edit = new QPlainTextEdit(this);
             edit->setReadOnly(true);
+            edit->setVerticalScrollBar(new ui::LogScrollBar(Qt::Vertical, edit));
             edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            // The system's multi-line edit without a horizontal scroll bar
+            // wraps its lines, a word too long for one broken anywhere; a
+            // horizontal bar would leave a box one line high no room for it.
+            edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
             // The system's edit keeps a pixel or two round its text; the
             // toolkit's four would leave the 15-unit box too low for a line.
             edit->document()->setDocumentMargin(1);
@@ -121,12 +129,12 @@ void CalibManagerDialog::CreateTemplateControls()
             widget = new ui::MyBitmapStatic(this);
         } else if (c.id == 1009) {
             widget = new ui::ScrollingCredits(this);
+        } else if (c.style & kStyleEtchedFrame) {
+            widget = new ui::EtchedFrame(this);
         } else {
             auto* label = new QLabel(text, this);
             if (c.style & kStyleCentred)
                 label->setAlignment(Qt::AlignCenter);
-            if (c.style & kStyleEtchedFrame)
-                label->setFrameStyle(QFrame::Box | QFrame::Sunken);
             widget = label;
         }
         ui::SetWindowsClass(widget, c.windowClass);

@@ -1,5 +1,6 @@
 #include "ui/IconButton.h"
 
+#include <QAccessible>
 #include <QEnterEvent>
 #include <QPainter>
 #include <QStyle>
@@ -40,10 +41,11 @@ void IconButton::SetIcons(const QIcon& hover, const QIcon& normal)
     // a pair it already shows costs no new layout and no repaint.
     if (hover.cacheKey() == m_hoverIcon.cacheKey() && normal.cacheKey() == m_normalIcon.cacheKey())
         return;
+    // The pair is drawn here, not by the toolkit (whose own icon would only
+    // ask for a repaint at once).
     m_hoverIcon = hover;
     m_normalIcon = normal;
-    setIcon(normal);
-    update();
+    m_shown.Changed(*this);
 }
 
 void IconButton::SetActiveBackgroundOffset(int offset, bool repaint)
@@ -152,15 +154,46 @@ void IconButton::leaveEvent(QEvent* event)
     QPushButton::leaveEvent(event);
 }
 
-void IconButton::changeEvent(QEvent* event)
+IconButton::Look IconButton::CurrentLook() const
 {
-    if (event->type() == QEvent::EnabledChange && !isEnabled())
-        m_hovered = false;
-    QPushButton::changeEvent(event);
+    return {isEnabled(), m_hovered && isEnabled(), m_hoverIcon.cacheKey(), m_normalIcon.cacheKey()};
 }
 
-void IconButton::paintEvent(QPaintEvent*)
+bool IconButton::event(QEvent* event)
 {
+    if (m_shown.Check(*this, *event, CurrentLook()))
+        return true;
+    return QPushButton::event(event);
+}
+
+void IconButton::changeEvent(QEvent* event)
+{
+    if (event->type() != QEvent::EnabledChange) {
+        QPushButton::changeEvent(event);
+        return;
+    }
+    // What the toolkit does on a change of enabled state, but for its
+    // repaint at once: a locked button that is freed again before the
+    // window next paints was never seen locked.
+    if (!isEnabled()) {
+        m_hovered = false;
+        if (isDown()) {
+            setDown(false);
+            emit released();
+        }
+    }
+    if (QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.disabled = true;
+        QAccessibleStateChangeEvent announce(this, changed);
+        QAccessible::updateAccessibility(&announce);
+    }
+    m_shown.Changed(*this);
+}
+
+void IconButton::paintEvent(QPaintEvent* event)
+{
+    m_shown.Painted(*this, redirected(nullptr), *event, CurrentLook());
     QPainter painter(this);
     const QRect area = rect();
     const bool active = m_hovered && isEnabled();

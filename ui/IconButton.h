@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "ui/ShownLook.h"
+
 namespace nimla::ui {
 
 class IconButton : public QPushButton {
@@ -57,6 +59,7 @@ public:
     static QRect FocusMarkRect(const QRect& area);
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
@@ -70,8 +73,19 @@ private:
     void UpdateAccessibleName();
     void ApplyTooltip();
 
+    // What the locking and freeing of the column changes.
+    struct Look {
+        bool enabled = true;
+        bool active = false;  // under the mouse and enabled: disabling ends it
+        qint64 hoverIcon = 0;
+        qint64 normalIcon = 0;
+        bool operator==(const Look&) const = default;
+    };
+    Look CurrentLook() const;
+
     QIcon m_hoverIcon;
     QIcon m_normalIcon;
+    ShownLook<Look> m_shown;
     QColor m_activeBackground;
     QColor m_inactiveBackground;
     QColor m_activeForeground;

@@ -7,6 +7,7 @@
 // same rule without linking the presentation library.
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QString>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -31,16 +32,21 @@ inline void SetLiveText(QLabel* label, const QString& text)
     label->setAccessibleName(text.isEmpty() ? label->accessibleDescription() : text);
 }
 
-// Appends to a log box and brings its latest line into view: a box one line
-// high otherwise keeps showing its first line, however much was appended.
+// Appends to a log box and brings the start of its latest line to the top
+// of the view: a box one line high otherwise keeps showing its first line,
+// however much was appended. The view is scrolled rather than the text
+// cursor moved: a read-only box has no caret to show, and moving it laid the
+// document out a second time.
 inline void AppendLogText(QPlainTextEdit* box, const QString& text)
 {
     QTextCursor end(box->document());
+    // One edit: the cursor's place on screen is then not worked out (with
+    // the document laid out for it) after each of its steps.
+    end.beginEditBlock();
     end.movePosition(QTextCursor::End);
     end.insertText(text);
-    QTextCursor latest(box->document()->lastBlock());
-    box->setTextCursor(latest);
-    box->ensureCursorVisible();
+    end.endEditBlock();
+    box->verticalScrollBar()->setValue(box->document()->lastBlock().firstLineNumber());
 }
 
 }  // namespace nimla::ui

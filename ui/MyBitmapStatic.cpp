@@ -66,7 +66,14 @@ void MyBitmapStatic::SetText(const char* gbkText)
     // Named by what it shows (announced as a name change), by its field
     // while it shows nothing.
     setAccessibleName(m_text.empty() ? accessibleDescription() : fromGbk(m_text));
-    update();
+    m_shownText.Changed(*this);
+}
+
+bool MyBitmapStatic::event(QEvent* event)
+{
+    if (m_shownText.Check(*this, *event, m_text))
+        return true;
+    return QWidget::event(event);
 }
 
 void MyBitmapStatic::SetTextColour(std::uint32_t colour)
@@ -195,8 +202,9 @@ MyBitmapStatic::PictureInputs MyBitmapStatic::CurrentInputs() const
     return in;
 }
 
-void MyBitmapStatic::paintEvent(QPaintEvent*)
+void MyBitmapStatic::paintEvent(QPaintEvent* event)
 {
+    m_shownText.Painted(*this, redirected(nullptr), *event, m_text);
     const int W = width();
     const int H = height();
     if (W <= 0 || H <= 0)

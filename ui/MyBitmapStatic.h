@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string>
 
+#include "ui/ShownLook.h"
+
 namespace nimla::ui {
 
 class MyBitmapStatic : public QWidget {
@@ -27,7 +29,8 @@ public:
     void SetBackgroundBitmap(int resourceId, std::uint8_t resetStyle);
     void SetBackgroundBitmap(const QPixmap& bitmap, std::uint8_t resetStyle);
 
-    // The setters below repaint (with erase).
+    // The setters below repaint (with erase); SetText once the event loop
+    // turns, when the text then differs from the one the window shows.
     void SetText(const char* gbkText);
     void SetTextColour(std::uint32_t colour);
     void SetRelief(std::uint8_t relief);
@@ -65,6 +68,7 @@ public:
     QFont TextFont(int pixelHeight = 0) const;
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -100,6 +104,9 @@ private:
     std::string m_faceName;
     PictureInputs m_pictureInputs;
     QImage m_picture;
+    // The launcher sets the strip's text before a component and back after
+    // it: with nothing painted between, the strip shows no change.
+    ShownLook<std::string> m_shownText;
 };
 
 }  // namespace nimla::ui

@@ -6,8 +6,11 @@
 // the manager's bindings hold theirs: SysENV's GetVers for the component, the
 // serial port set, opened and closed, the inverter opened, its rate set and
 // closed, the component file opened, ExtShow looked up and called, the file
-// freed. What is left between the two is ours: the device preparation's
-// settings splits, the button column, labels, status line and log box.
+// freed. Each press of either is followed by the delivery of the events it
+// posted, so what the window leaves to paint later is counted in its press.
+// What is left between the two is ours: the device preparation's settings
+// splits, the binding's look-ups, the button column, labels, status line and
+// log box.
 // Both run on a station of the benchmark's own with the test tree's device
 // libraries, which open any port at once.
 #include <benchmark/benchmark.h>
@@ -95,13 +98,23 @@ bool Ready(benchmark::State& state)
     return true;
 }
 
+// What a press posted, and what those events posted in turn (a control that
+// compares its look when the loop turns asks for its repaint then).
+void DeliverPosted()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents();
+}
+
 void BM_ButtonPressToExtShow(benchmark::State& state)
 {
     if (!Ready(state))
         return;
     World& w = TheWorld();
-    for (auto _ : state)
+    for (auto _ : state) {
         QTest::mouseClick(w.torqueButton, Qt::LeftButton);
+        DeliverPosted();
+    }
     if (!w.boxes.Requests().empty())
         state.SkipWithError("the press showed a message box");
 }
@@ -115,8 +128,10 @@ void BM_BareDialogPress(benchmark::State& state)
     }
     World& w = TheWorld();
     const int before = w.bareShown;
-    for (auto _ : state)
+    for (auto _ : state) {
         QTest::mouseClick(w.bareButton, Qt::LeftButton);
+        DeliverPosted();
+    }
     if (w.bareShown - before != static_cast<int>(state.iterations()))
         state.SkipWithError("a bare press did not reach ExtShow");
 }

@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
 
 #include <algorithm>
 
@@ -205,6 +208,33 @@ TEST_F(LaunchTest, TwoLaunchesLogTwice)
     expected.setPlainText(ui::fromGbk(window->LogBoxText()));
     EXPECT_EQ(box->toPlainText(), expected.toPlainText());
     EXPECT_TRUE(box->toPlainText().contains(u"CgPort:COM1 BpPort:COM2"));
+}
+
+// The box is one line high and narrow: what it shows after each launch is
+// the start of the latest port log, on a line it has the room to show.
+TEST_F(LaunchTest, TheLogBoxShowsTheStartOfTheLatestPortLogWhole)
+{
+    // Placed as the line places it, the layout scaler fitting every control
+    // (and the station's markers present, so the functions are offered).
+    for (const char* marker : {"markerDynoGas", "markerDynoSmokeA", "markerDynoSmokeB", "markerSmoke",
+                               "markerDynoGasFlow", "markerDyno", "markerGas"}) {
+        station[marker] = root + "/" + marker + ".mrk";
+        WriteFile(station[marker], "marker\n");
+    }
+    ASSERT_TRUE(Start({"-1", "0", "0", "800", "600", "3", "demo", "D01"}));
+    window->show();
+    auto* box = qobject_cast<QPlainTextEdit*>(window->Control(1017));
+    ASSERT_NE(box, nullptr);
+    for (int launch = 0; launch < 3; ++launch) {
+        window->Button(1003)->click();
+        QCoreApplication::processEvents();
+        EXPECT_GE(box->viewport()->height(), QFontMetrics(box->font()).height()) << launch;
+        const QTextBlock last = box->document()->lastBlock();
+        const QTextCursor seen = box->cursorForPosition(QPoint(2, 2));
+        EXPECT_EQ(seen.blockNumber(), last.blockNumber()) << launch;
+        EXPECT_EQ(seen.positionInBlock(), 0) << launch;
+        EXPECT_TRUE(last.text().startsWith(u"CgPort:")) << launch;
+    }
 }
 
 TEST_F(LaunchTest, AComponentWithoutExtShowSucceeds)

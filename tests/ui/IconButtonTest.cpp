@@ -262,6 +262,38 @@ TEST(IconButton, TooltipCaptionAndAccessibleName)
     EXPECT_EQ(button.accessibleName(), QStringLiteral(u"举升器升"));
 }
 
+// Disabling a button under the mouse ends its highlight: freed again before
+// the window painted anything, it must still be repainted without it.
+TEST(IconButton, AHighlightEndedByALockIsRepaintedAway)
+{
+    QWidget window;
+    window.resize(200, 60);
+    auto* button = new IconButton(&window);
+    button->setGeometry(0, 0, 165, 38);
+    button->SetIcons(Solid(Qt::green), Solid(Qt::blue));
+    window.show();
+    Hover(*button, true);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(button->IsHovered());
+
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    button->installEventFilter(&counter);
+    button->setEnabled(false);
+    button->setEnabled(true);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(button->IsHovered());
+    EXPECT_GT(counter.paints, 0);
+}
+
 TEST(IconButton, IconsByResourceNumber)
 {
     IconButton button;

@@ -230,7 +230,7 @@ public:
     }
 };
 
-TEST(MyBitmapStatic, EverySetterButTheBitmapRepaints)
+TEST(MyBitmapStatic, EverySetterButTheBitmapRepaintsWhenItChangesWhatIsShown)
 {
     MyBitmapStatic strip;
     strip.resize(100, 30);
@@ -245,6 +245,8 @@ TEST(MyBitmapStatic, EverySetterButTheBitmapRepaints)
     };
     const Step steps[] = {
         {"SetText", [&] { strip.SetText("A"); }, true},
+        // Set and set back before the window painted it: nothing to show.
+        {"SetText and back", [&] { strip.SetText("B"); strip.SetText("A"); }, false},
         {"SetTextColour", [&] { strip.SetTextColour(Rgb(1, 1, 1)); }, true},
         {"SetRelief", [&] { strip.SetRelief(0); }, true},
         {"SetBackgroundColour", [&] { strip.SetBackgroundColour(Rgb(5, 5, 5)); }, true},
@@ -254,6 +256,9 @@ TEST(MyBitmapStatic, EverySetterButTheBitmapRepaints)
         QApplication::processEvents();
         counter.paints = 0;
         step.call();
+        // The text is compared with what the window shows when the loop
+        // turns, and its repaint is delivered at the turn after.
+        QApplication::processEvents();
         QApplication::processEvents();
         EXPECT_EQ(counter.paints > 0, step.repaints) << step.name;
     }
