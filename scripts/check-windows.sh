@@ -92,4 +92,4 @@ cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 # gtest_discover_tests stands in a placeholder for every test program that was
 # not built: those are the Linux-only ones.
 ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300 -E '_NOT_BUILT$'
-NIMLA_WINE_LOCPATH=$scratch/locale tests/win32/demo_walk.sh "$build"
+tests/win32/demo_walk.sh "$build"

@@ -31,11 +31,14 @@ jobs=${NIMLA_JOBS:-$(nproc)}
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
 if [ -z "${DISPLAY:-}" ]; then
-  echo "demo.sh --windows: no display; starting a virtual one (Xvfb :78). Connect a VNC viewer or set DISPLAY to see it." >&2
-  Xvfb :78 -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+  # A free display number of the server's own choosing.
+  displayfile=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$displayfile" >/dev/null 2>&1 &
   xvfb=$!
-  trap 'kill $xvfb 2>/dev/null || true' EXIT
-  export DISPLAY=:78
-  sleep 1
+  trap 'kill $xvfb 2>/dev/null || true; rm -f "$displayfile"' EXIT
+  for _ in $(seq 1 100); do [ -s "$displayfile" ] && break; sleep 0.1; done
+  [ -s "$displayfile" ] || { echo "demo.sh --windows: the virtual display did not start" >&2; exit 1; }
+  export DISPLAY=:$(cat "$displayfile")
+  echo "demo.sh --windows: no display; started a virtual one ($DISPLAY). Connect a VNC viewer or set DISPLAY to see it." >&2
 fi
 station/demo/prepare-windows.sh --build "$build" "$@"
