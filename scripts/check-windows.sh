@@ -80,6 +80,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 targets=(platform_tests presentation_tests sysenv_tests component_tests devices_tests manager_tests
   manager_core_tests
   win32_resource_tests nimla_template_shell nimla_win32_driver NimlaCalibManager win32_fixture_screen
+  station_Login nimla-add-operator station_login_file_tests station_login_window_tests
   station_sysenv station_DynoSerial station_Inverter station_GasBench station_SmokeBench station_devices_tests nimla_host_bench_sim)
 known=$(cmake --build "$build" --target help)
 for t in "${targets[@]}"; do
@@ -92,4 +93,5 @@ cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 # gtest_discover_tests stands in a placeholder for every test program that was
 # not built: those are the Linux-only ones.
 ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300 -E '_NOT_BUILT$'
+station/components/login/tests/login_walk.sh "$build"
 tests/win32/demo_walk.sh "$build"

@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsodium-dev
+  libsodium-dev libssl-dev
   fonts-wqy-zenhei fontconfig
   xvfb xauth xdotool x11-apps imagemagick
   dbus dbus-x11 at-spi2-core gir1.2-atspi-2.0 python3-gi

@@ -8,7 +8,24 @@
 #include <iostream>
 #include <string>
 
+#include "platform/Gbk.h"
 #include "station/components/login/OperatorFile.h"
+
+namespace {
+
+// Arguments and standard input come in the system's narrow code page (GBK on
+// the Windows stations, UTF-8 on Linux); the operator file holds UTF-8, and
+// the password is hashed as UTF-8 so that it verifies on either system.
+std::string FileText(const std::string& text)
+{
+#if defined(_WIN32)
+    return nimla::platform::GbkToUtf8(text);
+#else
+    return text;
+#endif
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -42,7 +59,8 @@ int main(int argc, char** argv)
     if (!password.empty() && password.back() == '\r')
         password.pop_back();
     std::string problem;
-    if (!nimla::station::OperatorFile::Store(args[0], args[1], args[2], static_cast<int>(rights), password, problem)) {
+    if (!nimla::station::OperatorFile::Store(args[0], FileText(args[1]), FileText(args[2]), static_cast<int>(rights),
+                                             FileText(password), problem)) {
         std::fprintf(stderr, "nimla-add-operator: %s\n", problem.c_str());
         return 1;
     }

@@ -10,12 +10,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "contracts/LoginUserRecord.h"
-#include "platform/FixedText.h"
-#include "platform/Gbk.h"
 #include "station/components/kit/ComponentExport.h"
 #include "station/components/kit/QtHost.h"
 #include "station/components/login/LoginDialog.h"
+#include "station/components/login/LoginRecord.h"
 
 namespace {
 
@@ -45,26 +43,16 @@ NIMLA_COMPONENT_EXPORT std::int32_t NIMLA_COMPONENT_CDECL ExtDoModal(void* recor
         return 0;
     QtHost host;
     const std::string file = OperatorFilePath();
-    std::vector<OperatorEntry> operators;
+    OperatorFile::Check why{};
     std::string problem;
-    switch (OperatorFile::Load(file, operators, problem)) {
-    case OperatorFile::Status::Ok: break;
-    case OperatorFile::Status::Missing:
-        ShowOperatorFileProblem(nullptr, OperatorFile::Check::Missing, problem);
-        return 0;
-    case OperatorFile::Status::Corrupt:
-    case OperatorFile::Status::Empty:
-        ShowOperatorFileProblem(nullptr, OperatorFile::Check::Corrupt, problem);
+    if (!OperatorFileUsable(file, why, problem)) {
+        ShowOperatorFileProblem(nullptr, why, problem);
         return 0;
     }
     LoginDialog dialog(file);
     if (dialog.exec() != QDialog::Accepted)
         return 0;
-    auto* user = static_cast<nimla::LoginUserRecord*>(record);
-    const OperatorEntry& who = dialog.LoggedIn();
-    nimla::platform::CopyFixedText(user->operatorName, nimla::platform::Utf8ToGbk(who.name).c_str());
-    nimla::platform::CopyFixedText(user->operatorTag, nimla::platform::Utf8ToGbk(who.tag).c_str());
-    user->rightsLevel = who.rights;
+    FillLoginRecord(record, dialog.LoggedIn());
     return 1;
 }
 

@@ -79,6 +79,11 @@ void LoginDialog::TryLogin()
         password_->clear();
         password_->setFocus();
         return;
+    case OperatorFile::Check::Unavailable:
+        // Someone else may still log in: the window stays.
+        ui::SetLiveText(message_, QStringLiteral("此操作员的密码方式在本系统上不可用, 请重新设置密码。"));
+        password_->clear();
+        return;
     case OperatorFile::Check::Missing:
     case OperatorFile::Check::Corrupt:
         ShowOperatorFileProblem(this, check, problem);

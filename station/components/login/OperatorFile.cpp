@@ -1,24 +1,16 @@
 #include "station/components/login/OperatorFile.h"
 
-#include <sodium.h>
-
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
-#include <sys/stat.h>
-#include <unistd.h>
+
+#include "station/components/login/OwnerOnlyFile.h"
+#include "station/components/login/PasswordHash.h"
 
 namespace nimla::station {
 
 namespace {
-
-bool SodiumReady()
-{
-    return sodium_init() >= 0;
-}
 
 std::string Trim(const std::string& s)
 {
@@ -60,7 +52,7 @@ bool Finish(OperatorEntry& entry, int line, std::vector<OperatorEntry>& operator
                   (entry.name.empty() ? "Name" : "Hash");
         return false;
     }
-    if (entry.hash.rfind("$argon2", 0) != 0 || entry.hash.size() >= crypto_pwhash_STRBYTES) {
+    if (!WellFormedHash(entry.hash)) {
         problem = "the hash of operator " + entry.name + " is not a password hash";
         return false;
     }
@@ -158,22 +150,24 @@ OperatorFile::Check OperatorFile::Verify(const std::string& path, const std::str
     case Status::Empty: return Check::Corrupt;
     case Status::Ok: break;
     }
-    if (!SodiumReady()) {
-        problem = "the password library cannot start";
-        return Check::Corrupt;
-    }
     for (const OperatorEntry& candidate : operators)
         if (candidate.name == name) {
-            if (crypto_pwhash_str_verify(candidate.hash.c_str(), password.data(), password.size()) != 0)
-                return Check::Refused;
-            entry = candidate;
-            return Check::LoggedIn;
+            switch (CheckPassword(candidate.hash, password)) {
+            case PasswordCheck::Match: entry = candidate; return Check::LoggedIn;
+            case PasswordCheck::Mismatch: return Check::Refused;
+            case PasswordCheck::Unavailable:
+                problem = "this operator's password scheme is not available on this system: set the password again";
+                return Check::Unavailable;
+            case PasswordCheck::Malformed:  // Load let no such entry through
+                problem = "the hash of operator " + name + " is not a password hash";
+                return Check::Corrupt;
+            }
         }
     return Check::Refused;
 }
 
 bool OperatorFile::Store(const std::string& path, const std::string& name, const std::string& tag, int rights,
-                         const std::string& password, std::string& problem)
+                         const std::string& password, std::string& problem, unsigned iterations)
 {
     if (name.empty() || !SafeValue(name) || !SafeValue(tag) || name.find('=') != std::string::npos) {
         problem = "operator name and tag must be one line of text (and the name not empty)";
@@ -183,18 +177,13 @@ bool OperatorFile::Store(const std::string& path, const std::string& name, const
         problem = "the password is empty";
         return false;
     }
-    if (!SodiumReady()) {
-        problem = "the password library cannot start";
-        return false;
-    }
     std::vector<OperatorEntry> operators;
     // A corrupt file is never overwritten: whatever is in it stays for a person to look at.
     if (Load(path, operators, problem) == Status::Corrupt)
         return false;
-    char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hash, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
-        problem = "not enough memory to hash the password";
+    const std::string hash = HashPassword(password, iterations);
+    if (hash.empty()) {
+        problem = "the system cannot hash the password";
         return false;
     }
     bool replaced = false;
@@ -208,34 +197,29 @@ bool OperatorFile::Store(const std::string& path, const std::string& name, const
     if (!replaced)
         operators.push_back(OperatorEntry{name, tag, rights, hash});
 
-    std::string text = "; Operators of the calibration manager's login. Password hashes only (Argon2id).\n";
+    std::string text =
+        "; Operators of the calibration manager's login. Password hashes only, each naming its scheme.\n";
     for (const OperatorEntry& e : operators)
         text += "\n[Operator]\nName=" + e.name + "\nTag=" + e.tag + "\nRights=" + std::to_string(e.rights) +
                 "\nHash=" + e.hash + "\n";
-    const std::string temporary = path + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        problem = "cannot write " + temporary + ": " + std::strerror(errno);
-        return false;
-    }
-    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0;
-    ::close(fd);
-    if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        problem = "cannot write " + path + ": " + std::strerror(errno);
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return ReplaceOwnerOnlyFile(path, text, problem);
 }
 
 std::string OperatorFile::GeneratePassword(std::size_t length)
 {
     static constexpr char kAlphabet[] = "abcdefghjkmnpqrstuvwxyzACDEFGHJKLMNPQRTUVWXY34679";
-    if (!SodiumReady())
-        return std::string();
+    constexpr unsigned kLetters = sizeof kAlphabet - 1;
+    // Bytes at or above the last whole multiple of the alphabet are drawn
+    // again: taking them modulo would favour the first letters.
+    constexpr unsigned kFair = 256 / kLetters * kLetters;
     std::string password;
-    for (std::size_t i = 0; i < length; ++i)
-        password += kAlphabet[randombytes_uniform(sizeof kAlphabet - 1)];
+    while (password.size() < length) {
+        unsigned char byte = 0;
+        if (!RandomBytes(&byte, 1))
+            return std::string();
+        if (byte < kFair)
+            password += kAlphabet[byte % kLetters];
+    }
     return password;
 }
 

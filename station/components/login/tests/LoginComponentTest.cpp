@@ -18,9 +18,9 @@
 #include <string>
 #include <vector>
 
-#include "contracts/LoginUserRecord.h"
 #include "platform/DynamicLibrary.h"
 #include "station/components/login/OperatorFile.h"
+#include "station/components/login/tests/SentinelRecord.h"
 #include "station/components/tests/ScreenScript.h"
 
 namespace nimla::station {
@@ -71,7 +71,6 @@ protected:
         stop_ = reinterpret_cast<ExtStopFn>(platform::FindSymbol(library_, "ExtStop"));
         ASSERT_NE(doModal_, nullptr);
         ASSERT_NE(stop_, nullptr);
-        std::memset(static_cast<void*>(&record_), 0x5A, sizeof record_);
     }
     void TearDown() override
     {
@@ -79,20 +78,12 @@ protected:
         platform::CloseLibrary(library_);
     }
 
-    bool Untouched(std::size_t from, std::size_t to) const
-    {
-        const auto* bytes = reinterpret_cast<const unsigned char*>(&record_);
-        for (std::size_t i = from; i < to; ++i)
-            if (bytes[i] != 0x5A)
-                return false;
-        return true;
-    }
 
     static std::string dir_;
     platform::LibraryHandle library_ = nullptr;
     ExtDoModalFn doModal_ = nullptr;
     ExtStopFn stop_ = nullptr;
-    LoginUserRecord record_;
+    testing::SentinelRecord record_;
 };
 
 std::string LoginComponent::dir_;
@@ -113,20 +104,12 @@ TEST_F(LoginComponent, WrongPasswordIsToldAndTheOperatorTriesAgain)
         },
         [] { return Type(QStringLiteral("张三"), QStringLiteral("right one")); },
     });
-    EXPECT_NE(doModal_(&record_), 0);
+    EXPECT_NE(doModal_(&record_.record), 0);
     EXPECT_TRUE(shownAfterWrong.contains(QStringLiteral("密码错误"))) << shownAfterWrong.toStdString();
     EXPECT_TRUE(stillOpen);
 
-    // Name and tag in the station's code page; the rights level at byte 150.
-    EXPECT_STREQ(record_.operatorName, "张三");  // a narrow literal is GBK here
-    EXPECT_STREQ(record_.operatorTag, "T01");
-    std::int32_t rights = 0;
-    std::memcpy(&rights, reinterpret_cast<const char*>(&record_) + 150, sizeof rights);
-    EXPECT_EQ(rights, 3);
-    // Only the texts themselves and the level were written.
-    EXPECT_TRUE(Untouched(std::strlen(record_.operatorName) + 1, 100));
-    EXPECT_TRUE(Untouched(100 + 4, 150));
-    EXPECT_TRUE(Untouched(154, sizeof record_));
+    // Name and tag in the station's code page (a narrow literal is GBK here).
+    record_.ExpectLoggedIn("张三", "T01", 3);
 }
 
 TEST_F(LoginComponent, CancelLeavesTheRecordAlone)
@@ -141,8 +124,8 @@ TEST_F(LoginComponent, CancelLeavesTheRecordAlone)
             return true;
         },
     });
-    EXPECT_EQ(doModal_(&record_), 0);
-    EXPECT_TRUE(Untouched(0, sizeof record_));
+    EXPECT_EQ(doModal_(&record_.record), 0);
+    EXPECT_TRUE(record_.Untouched());
 }
 
 TEST_F(LoginComponent, UnusableOperatorFileIsExplainedAndCancels)
@@ -169,9 +152,9 @@ TEST_F(LoginComponent, UnusableOperatorFileIsExplainedAndCancels)
                 return true;
             },
         });
-        EXPECT_EQ(doModal_(&record_), 0);
+        EXPECT_EQ(doModal_(&record_.record), 0);
         EXPECT_TRUE(text.contains(c.says)) << text.toStdString();
-        EXPECT_TRUE(Untouched(0, sizeof record_));
+        EXPECT_TRUE(record_.Untouched());
     }
 }
 
