@@ -39,17 +39,8 @@ done
 say() { echo "demo: $*" >&2; }
 winpath() { local p=$1; printf 'Z:%s' "${p//\//\\}"; }
 
-stop_simulator() {
-  local pidfile=$home/bench/simulator.pid pid
-  if [ -f "$pidfile" ]; then
-    pid=$(cat "$pidfile")
-    if kill -0 "$pid" 2>/dev/null; then
-      kill -TERM "$pid" 2>/dev/null || true
-      for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    fi
-    rm -f "$pidfile"
-  fi
-}
+# The simulator is kept as the Linux demo keeps it (bench/simulator.pid).
+stop_simulator() { NIMLA_DEMO_HOME=$home "$here/prepare.sh" --stop; }
 
 if [ "$mode" = stop ]; then
   stop_simulator

@@ -1,5 +1,7 @@
 #include "station/devices/SerialLine.h"
 
+#include <chrono>
+
 // The parts of a serial line that do not depend on the system: which
 // settings are taken, and how received bytes become lines.
 
@@ -68,6 +70,23 @@ void SerialLine::KeepPending(const char* data, std::size_t size)
     pending_.append(data, size);
     if (pending_.size() > 4096)  // a device that never ends its line
         pending_.erase(0, pending_.size() - 4096);
+}
+
+SerialLine::ReadResult SerialLine::ReadLine(std::string& line, int timeoutMs)
+{
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (TakePendingLine(line))
+            return ReadResult::Line;
+        if (!IsOpen())
+            return ReadResult::HungUp;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            return ReadResult::Timeout;
+        if (ReadSome(static_cast<int>(left)) == Received::HungUp)
+            return ReadResult::HungUp;
+    }
 }
 
 }  // namespace nimla::station

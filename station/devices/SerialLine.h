@@ -39,6 +39,10 @@ private:
     // Moves the first whole line out of pending_.
     bool TakePendingLine(std::string& line);
     void KeepPending(const char* data, std::size_t size);
+    // Waits at most waitMs for bytes and keeps what came; the system's part
+    // of ReadLine.
+    enum class Received { Data, Nothing, HungUp };
+    Received ReadSome(int waitMs);
 
     // The file descriptor on Linux, the HANDLE on Windows; -1 is closed on
     // both (INVALID_HANDLE_VALUE is -1 too).

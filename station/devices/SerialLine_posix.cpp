@@ -1,7 +1,6 @@
 #include "station/devices/SerialLine.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -126,39 +125,26 @@ bool SerialLine::WriteLine(const std::string& line, std::string& error)
     return true;
 }
 
-SerialLine::ReadResult SerialLine::ReadLine(std::string& line, int timeoutMs)
+SerialLine::Received SerialLine::ReadSome(int waitMs)
 {
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        if (TakePendingLine(line))
-            return ReadResult::Line;
-        if (!IsOpen())
-            return ReadResult::HungUp;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0)
-            return ReadResult::Timeout;
-        pollfd p{FdOf(device_), POLLIN, 0};
-        const int ready = ::poll(&p, 1, static_cast<int>(left));
-        if (ready < 0) {
-            if (errno == EINTR)
-                continue;
-            return ReadResult::HungUp;
-        }
-        if (ready == 0)
-            return ReadResult::Timeout;
-        char buffer[256];
-        const ssize_t n = ::read(FdOf(device_), buffer, sizeof buffer);
-        if (n > 0) {
-            KeepPending(buffer, static_cast<std::size_t>(n));
-            continue;
-        }
-        if (n < 0 && (errno == EAGAIN || errno == EINTR))
-            continue;
-        // Read of 0 with POLLHUP, or EIO: the other end of the line is gone.
-        if ((p.revents & (POLLHUP | POLLERR)) != 0 || n < 0)
-            return ReadResult::HungUp;
+    pollfd p{FdOf(device_), POLLIN, 0};
+    const int ready = ::poll(&p, 1, waitMs);
+    if (ready < 0)
+        return errno == EINTR ? Received::Nothing : Received::HungUp;
+    if (ready == 0)
+        return Received::Nothing;
+    char buffer[256];
+    const ssize_t n = ::read(FdOf(device_), buffer, sizeof buffer);
+    if (n > 0) {
+        KeepPending(buffer, static_cast<std::size_t>(n));
+        return Received::Data;
     }
+    if (n < 0 && (errno == EAGAIN || errno == EINTR))
+        return Received::Nothing;
+    // Read of 0 with POLLHUP, or EIO: the other end of the line is gone.
+    if ((p.revents & (POLLHUP | POLLERR)) != 0 || n < 0)
+        return Received::HungUp;
+    return Received::Nothing;
 }
 
 }  // namespace nimla::station

@@ -2,8 +2,6 @@
 
 #include <windows.h>
 
-#include <chrono>
-
 // The comm API: CreateFileA on "\\.\COMn", the settings through a DCB, and
 // every read and write bounded by comm timeouts set for the time that is left,
 // so a device that never answers costs at most the caller's deadline.
@@ -144,30 +142,24 @@ bool SerialLine::WriteLine(const std::string& line, std::string& error)
     return true;
 }
 
-SerialLine::ReadResult SerialLine::ReadLine(std::string& line, int timeoutMs)
+SerialLine::Received SerialLine::ReadSome(int waitMs)
 {
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-    for (;;) {
-        if (TakePendingLine(line))
-            return ReadResult::Line;
-        if (!IsOpen())
-            return ReadResult::HungUp;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0)
-            return ReadResult::Timeout;
-        HANDLE port = HandleOf(device_);
-        if (!SetReadWait(port, static_cast<DWORD>(left)))
-            return ReadResult::HungUp;
-        char buffer[256];
-        DWORD n = 0;
-        if (!ReadFile(port, buffer, sizeof buffer, &n, nullptr))
-            return ReadResult::HungUp;
-        if (n > 0)
-            KeepPending(buffer, n);
-        else if (Clock::now() < deadline)
-            Sleep(1);  // came back early with nothing: never spin on a port that does so
+    HANDLE port = HandleOf(device_);
+    if (!SetReadWait(port, static_cast<DWORD>(waitMs)))
+        return Received::HungUp;
+    const DWORD start = GetTickCount();
+    char buffer[256];
+    DWORD n = 0;
+    if (!ReadFile(port, buffer, sizeof buffer, &n, nullptr))
+        return Received::HungUp;
+    if (n > 0) {
+        KeepPending(buffer, n);
+        return Received::Data;
     }
+    // Came back early with nothing: never spin on a port that does so.
+    if (GetTickCount() - start < static_cast<DWORD>(waitMs))
+        Sleep(1);
+    return Received::Nothing;
 }
 
 }  // namespace nimla::station

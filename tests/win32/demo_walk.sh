@@ -28,6 +28,9 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/nimla-win32-demo-XXXXXX")
 export NIMLA_WINEPREFIX=$scratch/prefix
 export NIMLA_WINE_LOCPATH=${NIMLA_WINE_LOCPATH:-$scratch/locale}
 export NIMLA_DEMO_HOME=$scratch/demo
+# The operator's password chosen here, so none is made up and printed.
+NIMLA_DEMO_PASSWORD=$(od -An -N12 -tx1 /dev/urandom | tr -d ' \n')
+export NIMLA_DEMO_PASSWORD
 xvfb_pid= manager_pid=
 cleanup() {
   [ -n "$manager_pid" ] && kill "$manager_pid" 2>/dev/null || true
@@ -44,10 +47,13 @@ fail() {
   [ -f "${bench:-}/simulator.log" ] && { echo "simulator log:" >&2; cat "$bench/simulator.log" >&2; }
   exit 1
 }
-step() { echo "-- $*"; }
+step() { echo "-- $* (at $(( $(date +%s) - ${started:-$(date +%s)} )) s)"; }
 
 # shellcheck source=walk_display.sh
 source "$here/walk_display.sh"
+# No window manager runs on the virtual display: windows Wine thinks one
+# manages wait seconds for it on every close.
+"$wine_run" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 || true
 
 step "the demo station under Wine"
 components=$scratch/components

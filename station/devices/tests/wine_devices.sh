@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The device libraries' cases under Wine against the real bench simulator: a
 # Linux program on pseudo-terminals, so the test cannot start it itself. For
-# each case a fresh simulator, the prefix's COM ports linked to its lines
+# each case a fresh simulator (the bad set-ups, which leave the bench as it
+# was, share one), the prefix's COM ports linked to its lines
 # (station/demo/wine-prefix.sh), COM9 linked to a pseudo-terminal nobody
 # answers on whose other side records what arrives; then the case alone.
 #
@@ -46,9 +47,15 @@ mapfile -t cases < <("$wine_run" "$test_exe" --gtest_list_tests | tr -d '\r' | a
   /^[^ ]/ { suite = $1; next }
   /^  / { print suite $1 }' | grep -E -- "${only:-.}")
 [ ${#cases[@]} -gt 0 ] || fail "the test program lists no cases"
+runs=()
+for case in "${cases[@]}"; do
+  case "$case" in *BadPort*) ;; *) runs+=("$case") ;; esac
+done
+bad=$(printf '%s\n' "${cases[@]}" | grep BadPort | paste -sd: || true)
+[ -n "$bad" ] && runs+=("$bad")
 
 failed=0 n=0
-for case in "${cases[@]}"; do
+for case in "${runs[@]}"; do
   bench=$scratch/bench-$((++n))
   mkdir -p "$bench"
   "$simulator" --dir "$bench" --dyno COM6 --inverter COM7 --analyser COM3 --analyser COM4 --smoke COM5 \
@@ -81,5 +88,5 @@ with open(sys.argv[1], "ab", buffering=0) as log:
   fi
   stop_case
 done
-[ "$failed" -eq 0 ] || fail "$failed of ${#cases[@]} cases failed"
-echo "device libraries under Wine: ${#cases[@]} cases passed or skipped"
+[ "$failed" -eq 0 ] || fail "$failed of ${#runs[@]} runs failed"
+echo "device libraries under Wine: every case passed or was skipped"
