@@ -23,6 +23,8 @@ std::string SystemError(DWORD code)
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
         return "the port is in use or not ours";
+    case ERROR_NOT_READY:
+        return "the device has gone away";
     default:
         return "system error " + std::to_string(code);
     }

@@ -230,8 +230,6 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DeviceLibraries, VanishedSimulatorIsReportedNotWaitedOn)
 {
-    if (!SimulatorProcess::CanStop())
-        GTEST_SKIP() << "the simulator belongs to the wrapper here";
     serial_.OpenPort("COM6");
     ASSERT_EQ(serial_.send(0x1E, 0, 0), 1);
     simulator_.Kill();
@@ -239,12 +237,14 @@ TEST_F(DeviceLibraries, VanishedSimulatorIsReportedNotWaitedOn)
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(serial_.send(0x1F, 0, 0), 0);
     EXPECT_NE(std::strstr(serial_.lastError(), "COM6"), nullptr) << serial_.lastError();
-    // Reopening finds the map naming a process that is gone (a killed
-    // simulator could not remove its map).
+    // Reopening: on Linux the map names a process that is gone (a killed
+    // simulator could not remove its map); on Windows the COM link leads to a
+    // pseudo-terminal that is no more.
     serial_.close();
     serial_.OpenPort("COM6");
     EXPECT_EQ(serial_.send(0x1F, 0, 0), 0);
-    EXPECT_NE(std::strstr(serial_.lastError(), "is not running"), nullptr) << serial_.lastError();
+    EXPECT_NE(std::strstr(serial_.lastError(), kOnWindows ? "no such port" : "is not running"), nullptr)
+        << serial_.lastError();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 

@@ -7,7 +7,8 @@
 // that vanished). Under Wine the simulator is a Linux program the test cannot
 // start or signal: the test's wrapper script starts a fresh one for each case,
 // links the prefix's COM ports to its lines and names its directory in
-// NIMLA_TEST_BENCH_DIR; Start then only waits for that simulator's map.
+// NIMLA_TEST_BENCH_DIR; Start then only waits for that simulator's map, and
+// Kill asks the wrapper for SIGKILL through a file in that directory.
 
 namespace nimla::station::testing {
 
@@ -23,7 +24,7 @@ public:
     // SIGTERM and wait; returns the exit status (-1 when not running).
     int Stop();
     void Kill();
-    // Whether Stop and Kill reach the simulator on this system.
+    // Whether Stop reaches the simulator on this system.
     static bool CanStop();
     // Whether a status from Stop says the simulator ended by itself with 0.
     static bool EndedCleanly(int status);

@@ -24,7 +24,19 @@ int SimulatorProcess::Stop()
     return -1;
 }
 
-void SimulatorProcess::Kill() {}
+// The wrapper kills on kill.request and answers with killed once the
+// simulator is gone.
+void SimulatorProcess::Kill()
+{
+    const char* dir = std::getenv("NIMLA_TEST_BENCH_DIR");
+    if (dir == nullptr)
+        return;
+    const std::string request = std::string(dir) + "\\kill.request";
+    const std::string done = std::string(dir) + "\\killed";
+    std::ofstream(request).put('1');
+    for (int i = 0; i < 100 && GetFileAttributesA(done.c_str()) == INVALID_FILE_ATTRIBUTES; ++i)
+        Sleep(50);
+}
 
 bool SimulatorProcess::CanStop()
 {

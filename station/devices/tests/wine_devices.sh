@@ -18,11 +18,12 @@ scratch=$(mktemp -d "${TMPDIR:-/tmp}/nimla-wine-devices-XXXXXX")
 # running beside this one must not see them change.
 export NIMLA_WINEPREFIX=$scratch/prefix
 export NIMLA_WINE_LOCPATH=${NIMLA_WINE_LOCPATH:-$scratch/locale}
-sim_pid= recorder_pid=
+sim_pid= recorder_pid= killer_pid=
 stop_case() {
+  [ -n "$killer_pid" ] && { kill "$killer_pid" 2>/dev/null || true; wait "$killer_pid" 2>/dev/null || true; }
   [ -n "$sim_pid" ] && { kill "$sim_pid" 2>/dev/null || true; wait "$sim_pid" 2>/dev/null || true; }
   [ -n "$recorder_pid" ] && { kill "$recorder_pid" 2>/dev/null || true; wait "$recorder_pid" 2>/dev/null || true; }
-  sim_pid= recorder_pid=
+  sim_pid= recorder_pid= killer_pid=
 }
 cleanup() {
   stop_case
@@ -77,6 +78,17 @@ with open(sys.argv[1], "ab", buffering=0) as log:
   recorder_pid=$!
   wait_for "$bench/silent.name" '^/dev/' || fail "the silent line did not open"
   "$root/station/demo/wine-prefix.sh" ports "$bench/ports.ini" "COM9=$(cat "$bench/silent.name")"
+  # A case playing a simulator that vanishes asks for SIGKILL (SimulatorProcess::Kill).
+  (
+    until [ -e "$bench/kill.request" ]; do sleep 0.05; done
+    kill -KILL "$sim_pid"
+    # Dead once a zombie: its lines are closed then, reaped or not.
+    until [ ! -e "/proc/$sim_pid" ] || grep -q '^State:[[:space:]]*Z' "/proc/$sim_pid/status" 2>/dev/null; do
+      sleep 0.05
+    done
+    touch "$bench/killed"
+  ) &
+  killer_pid=$!
   # Each answer crosses the Wine server twice; a loaded machine must not turn
   # a slow answer into a refusal.
   status=0
