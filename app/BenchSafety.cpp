@@ -57,4 +57,6 @@ bool MakeBenchSafeAndReport(const std::string& reportLine)
     return !AppendFaultLogLine(station.calibDataDir, reportLine).empty();
 }
 
+const platform::IsolatedRole kBenchSafetyRole{"bench-safety", &MakeBenchSafeAndReport};
+
 }  // namespace nimla

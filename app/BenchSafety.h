@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "platform/Process.h"
+
 namespace nimla {
 
 // After the manager ended abnormally: loads SysENV and the device libraries
@@ -11,7 +13,11 @@ namespace nimla {
 // line was written.
 //
 // The outside libraries run in this process: the supervisor calls it in a
-// process of its own (platform::RunIsolated).
+// process of its own (platform::RunIsolatedRole).
 bool MakeBenchSafeAndReport(const std::string& reportLine);
+
+// MakeBenchSafeAndReport as an isolated role, the report line its input.
+// The Windows program serves it at its start (platform::ServeIsolatedRole).
+extern const platform::IsolatedRole kBenchSafetyRole;
 
 }  // namespace nimla

@@ -109,8 +109,7 @@ int CalibManagerApp::Run(int argc, char** argv)
     const std::string baseName = ExecutableBaseName(argv0);
     if (IsPostMessageCommand(argc, argv))
         return RunPostMessage(argc, argv, baseName);
-    supervisorPipe_ = platform::TakeInheritedPipe(kSupervisorPipeVariable);
-    if (supervisorPipe_ != platform::kNoHandle)
+    if (supervisor_.TakeFromEnvironment())
         return RunSupervised(argc, argv, baseName);
     return RunWithMark(argc, argv, baseName, SupervisionWanted());
 }
@@ -147,21 +146,11 @@ int CalibManagerApp::RunWithMark(int argc, char** argv, const std::string& baseN
 // The window's process under a supervisor.
 int CalibManagerApp::RunSupervised(int argc, char** argv, const std::string& baseName)
 {
-    platform::Handle handoff = platform::TakeInheritedPipe(kHandoffPipeVariable);
-    if (handoff != platform::kNoHandle) {
-        std::string bytes = platform::ReadToEnd(handoff, kMaxReportSize);
-        platform::ClosePipeEnd(handoff);
-        DecodeHandoff(bytes, &handoff_);
-        std::fill(bytes.begin(), bytes.end(), '\0');
-    }
-    const char* held = std::getenv(kMarkHeldVariable);
-    const bool markHeld = held != nullptr && std::strcmp(held, "1") == 0;
     // The supervisor that holds the mark also kills this process should it
     // die itself, so the mark never outlives the one who relies on it.
-    const int status = markHeld ? RunMainWindow(argc, argv, baseName, true) : RunWithMark(argc, argv, baseName, false);
-    const std::string end = EncodeEndMark(status);
-    platform::WriteAll(supervisorPipe_, end.data(), end.size());
-    platform::ClosePipeEnd(supervisorPipe_);
+    const int status = supervisor_.MarkHeldBySupervisor() ? RunMainWindow(argc, argv, baseName, true)
+                                                          : RunWithMark(argc, argv, baseName, false);
+    supervisor_.Ended(status);
     return status;
 }
 
@@ -172,44 +161,22 @@ void CalibManagerApp::WindowServing()
                      QFileInfo(listenPath_).completeBaseName().toLocal8Bit().constData(),
                      QFile::encodeName(listenPath_).constData(), channel_->ListenError().toLocal8Bit().constData());
     listenPath_.clear();
-    if (supervisorPipe_ != platform::kNoHandle) {
-        const std::string serving = EncodeServingMark();
-        platform::WriteAll(supervisorPipe_, serving.data(), serving.size());
-    }
+    supervisor_.Serving();
 }
 
 void CalibManagerApp::CallEnters(const char* libraryPath)
 {
-    if (supervisorPipe_ == platform::kNoHandle)
-        return;
-    const std::string mark = EncodeCallMark(libraryPath != nullptr ? libraryPath : "");
-    platform::WriteAll(supervisorPipe_, mark.data(), mark.size());
+    supervisor_.CallEnters(libraryPath);
 }
 
 void CalibManagerApp::CallReturns()
 {
-    if (supervisorPipe_ == platform::kNoHandle)
-        return;
-    const std::string mark = EncodeReturnMark();
-    platform::WriteAll(supervisorPipe_, mark.data(), mark.size());
+    supervisor_.CallReturns();
 }
 
 void CalibManagerApp::HandOverForRestart(const UnsafeFault& fault, const LoginUserRecord& login)
 {
-    if (supervisorPipe_ == platform::kNoHandle)
-        return;
-    RecoveryHandoff handoff;
-    handoff.keepLogin = true;
-    handoff.login = login;
-    handoff.notice = UnsafeFaultNotice(fault);
-    std::string bytes = EncodeRestartRequest(handoff);
-    const bool written = platform::WriteAll(supervisorPipe_, bytes.data(), bytes.size());
-    std::fill(bytes.begin(), bytes.end(), '\0');
-    if (!written)
-        return;
-    // The toolkit holds what the fault abandoned: no destructors, no exit
-    // handlers, just the end.
-    platform::EndProcessNow(kRestartStatus);
+    supervisor_.HandOverForRestart(fault, login);
 }
 
 int CalibManagerApp::RunPostMessage(int argc, char** argv, const std::string& baseName)

@@ -6,8 +6,8 @@
 
 #include <QString>
 
+#include "app/SupervisorLink.h"
 #include "manager/RecoverySeam.h"
-#include "platform/Process.h"
 
 class QDialog;
 
@@ -45,7 +45,7 @@ public:
 protected:
     // The hand-over from the supervisor (default: none), read before the
     // window is constructed.
-    const RecoveryHandoff& Handoff() const { return handoff_; }
+    const RecoveryHandoff& Handoff() const { return supervisor_.Handoff(); }
     // From the window once initialisation has finished: only now may the
     // station reach it.
     void WindowServing();
@@ -72,8 +72,7 @@ private:
     int RunSecondInstance(char* argv0, const std::string& baseName);
     int RunMainWindow(int argc, char** argv, const std::string& baseName, bool listen);
 
-    RecoveryHandoff handoff_;
-    platform::Handle supervisorPipe_ = platform::kNoHandle;
+    SupervisorLink supervisor_;  // this process's supervisor, when one runs it
     class StationChannel* channel_ = nullptr;
     QString listenPath_;
 };

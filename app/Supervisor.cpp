@@ -18,23 +18,6 @@ namespace {
 // that hangs past it cannot keep the manager from coming back.
 constexpr unsigned kBenchSafetyTimeoutMs = 15000;
 
-bool RunBenchSafety(void* line)
-{
-    return MakeBenchSafeAndReport(*static_cast<const std::string*>(line));
-}
-
-std::string EndText(const platform::ProcessEnd& end)
-{
-    if (end.exited)
-        return "exit status " + std::to_string(end.status);
-    return "signal " + std::to_string(end.signal) + " (" + platform::SignalName(end.signal) + ")";
-}
-
-int ShellStatus(const platform::ProcessEnd& end)
-{
-    return end.exited ? end.status : 128 + end.signal;
-}
-
 }  // namespace
 
 Supervisor::Supervisor(std::vector<std::string> arguments, bool markHeld)
@@ -44,8 +27,7 @@ Supervisor::Supervisor(std::vector<std::string> arguments, bool markHeld)
 
 void Supervisor::ReportAbnormalEnd(const std::string& line)
 {
-    std::string copy = line;
-    if (!platform::RunIsolated(&RunBenchSafety, &copy, kBenchSafetyTimeoutMs))
+    if (!platform::RunIsolatedRole(kBenchSafetyRole, line, kBenchSafetyTimeoutMs))
         AppendFaultLogLine(nullptr, line + "; the bench could not be made safe through the device libraries");
 }
 
@@ -101,7 +83,7 @@ std::optional<int> Supervisor::Run()
         // start-up (SysENV missing ends it with -1, as on the stations);
         // starting it again would only repeat it.
         if (report.ended || (end.exited && !report.serving && !report.restart))
-            return ShellStatus(end);
+            return platform::ProcessEndStatus(end);
 
         const Clock::time_point now = Clock::now();
         abnormalEnds.push_back(now);
@@ -113,7 +95,8 @@ std::optional<int> Supervisor::Run()
         // Where the window was: an abort(), a thread's fault or an exit()
         // inside a component reaches no guard, so only the call marks tell.
         const std::string& library = report.callingLibrary;
-        std::string line = std::string("supervisor: manager (") + kind + ") ended abnormally: " + EndText(end);
+        const std::string endText = platform::ProcessEndText(end);
+        std::string line = std::string("supervisor: manager (") + kind + ") ended abnormally: " + endText;
         if (!library.empty())
             line += " library=" + library;
         if (report.restart)
@@ -127,21 +110,21 @@ std::optional<int> Supervisor::Run()
 
         // A request that came while the bench was made safe is as final.
         if (requested || platform::TerminationRequested()) {
-            std::fprintf(stderr, "%s: the manager ended on request (%s)\n", program, EndText(end).c_str());
-            return ShellStatus(end);
+            std::fprintf(stderr, "%s: the manager ended on request (%s)\n", program, endText.c_str());
+            return platform::ProcessEndStatus(end);
         }
         if (limit) {
             std::fprintf(stderr,
                          "%s: the manager ended abnormally %d times within %d s (last: %s); not starting it again\n",
-                         program, kRestartLimit, kRestartWindowSeconds, EndText(end).c_str());
+                         program, kRestartLimit, kRestartWindowSeconds, endText.c_str());
             if (tell_)
                 tell_("标定管理工具一分钟内异常结束三次,不再自动重新启动。");
-            return ShellStatus(end);
+            return platform::ProcessEndStatus(end);
         }
 
         const std::string where = library.empty() ? std::string() : ", inside " + LibraryFileName(library);
         std::fprintf(stderr, "%s: the manager ended abnormally (%s%s); starting it again\n", program,
-                     EndText(end).c_str(), where.c_str());
+                     endText.c_str(), where.c_str());
         RecoveryHandoff next;
         if (report.restart) {
             next.keepLogin = report.handoff.keepLogin && !PlacedStart();

@@ -12,6 +12,7 @@
 #include "contracts/SysEnvRecord.h"
 #include "platform/FixedText.h"
 #include "platform/Files.h"
+#include "resources/StringTable.h"
 #include "sysenv/SysEnvLibrary.h"
 
 namespace nimla {
@@ -19,7 +20,7 @@ namespace nimla {
 namespace {
 
 // String resource 101: the about item of the window menu.
-constexpr const char* kAboutMenuText = "关于 NimlaCalibManager(&A)...";
+constexpr const char* kAboutMenuText = resources::StringResourceText(resources::kAboutMenuString);
 // What the version texts may hold; the library writes without being told a size.
 constexpr std::size_t kVersionBufferSize = 1024;
 

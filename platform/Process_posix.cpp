@@ -54,11 +54,10 @@ bool MakeDirectory(const std::string& dir)
     return false;
 }
 
-}  // namespace
-
-ProcessId StartThisProgram(const std::vector<std::string>& arguments, const StartOptions& options)
+// program: the file's name as the system takes it.
+ProcessId StartNativeProgram(const std::string& program, const std::vector<std::string>& arguments,
+                             const StartOptions& options)
 {
-    const std::string program = ThisProgramFile();
     if (program.empty() || arguments.empty())
         return -1;
     // Everything the child needs is made before fork: between fork and exec
@@ -115,6 +114,19 @@ ProcessId StartThisProgram(const std::vector<std::string>& arguments, const Star
         _exit(127);
     }
     return pid;
+}
+
+}  // namespace
+
+ProcessId StartThisProgram(const std::vector<std::string>& arguments, const StartOptions& options)
+{
+    return StartNativeProgram(ThisProgramFile(), arguments, options);
+}
+
+ProcessId StartProgram(const std::string& programFile, const std::vector<std::string>& arguments,
+                       const StartOptions& options)
+{
+    return StartNativeProgram(GbkToUtf8(programFile), arguments, options);
 }
 
 ProcessEnd WaitForProcess(ProcessId child, Handle readEnd,
@@ -212,6 +224,42 @@ bool RunIsolated(bool (*fn)(void*), void* context, unsigned timeoutMs)
         const struct timespec pause{0, 5 * 1000 * 1000};
         nanosleep(&pause, nullptr);
     }
+}
+
+namespace {
+
+struct RoleCall {
+    const IsolatedRole* role;
+    const std::string* input;
+};
+
+bool RunRoleCall(void* context)
+{
+    const auto* call = static_cast<const RoleCall*>(context);
+    return call->role->run(*call->input);
+}
+
+}  // namespace
+
+bool RunIsolatedRole(const IsolatedRole& role, const std::string& input, unsigned timeoutMs)
+{
+    RoleCall call{&role, &input};
+    return RunIsolated(&RunRoleCall, &call, timeoutMs);
+}
+
+// A copy of the process runs the role: nothing is started for it.
+void ServeIsolatedRole(int, char**, const IsolatedRole*, std::size_t) {}
+
+std::string ProcessEndText(const ProcessEnd& end)
+{
+    if (end.exited)
+        return "exit status " + std::to_string(end.status);
+    return "signal " + std::to_string(end.signal) + " (" + SignalName(end.signal) + ")";
+}
+
+int ProcessEndStatus(const ProcessEnd& end)
+{
+    return end.exited ? end.status : 128 + end.signal;
 }
 
 bool MakePipe(Handle& readEnd, Handle& writeEnd)

@@ -45,4 +45,11 @@ bool CreditLineShows(int top, int lineHeight, int clientHeight) { return top + l
 
 int CreditsFadeBand(int clientHeight) { return clientHeight > 0 ? clientHeight / 8 : 0; }
 
+int CreditsFadeAlpha(int distance, int band)
+{
+    if (band <= 0 || distance < 0 || distance >= band)
+        return 0;
+    return 255 * (band - distance) / band;
+}
+
 }  // namespace nimla::presentation

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "presentation/IconButtonLook.h"
 #include "resources/ResourceImages.h"
 #include "ui/Colour.h"
 #include "ui/Text.h"
@@ -47,9 +48,7 @@ void IconButton::SetIcons(const QIcon& hover, const QIcon& normal)
 
 void IconButton::SetActiveBackgroundOffset(int offset, bool repaint)
 {
-    auto shift = [offset](int channel) { return std::clamp(channel + offset, 0, 255); };
-    m_activeBackground = QColor(shift(m_activeBackground.red()), shift(m_activeBackground.green()),
-                                shift(m_activeBackground.blue()));
+    m_activeBackground = FromColourRef(presentation::ShiftColour(ToColourRef(m_activeBackground), offset));
     if (repaint)
         update();
 }

@@ -10,23 +10,22 @@
 
 #include <cstdint>
 
+#include "presentation/CreditsScroll.h"
+
 namespace nimla::ui {
 
 class ScrollingCredits : public QWidget {
     Q_OBJECT
 public:
-    // The timer's identifier in the station's window (the main window's own
-    // timer is 1).
-    static constexpr int kTimerIdentifier = 150;
+    // The timer, the speeds' intervals (until changed by SetSpeed) and the
+    // gradient modes are the shared arithmetic's.
+    static constexpr int kTimerIdentifier = presentation::kCreditsTimerIdentifier;
     enum Speed { Slow = 0, Middle = 1, Fast = 2 };
-    // Milliseconds per one-pixel step, until changed by SetSpeed.
-    static constexpr int kSlowInterval = 80;
-    static constexpr int kMiddleInterval = 40;
-    static constexpr int kFastInterval = 15;
-    // Gradient modes: 0 none; 4 the background colour fades in at the top and
-    // bottom edges (lines appear and vanish softly); other values draw none.
-    static constexpr int kGradientNone = 0;
-    static constexpr int kGradientEdges = 4;
+    static constexpr int kSlowInterval = presentation::kCreditsSlowInterval;
+    static constexpr int kMiddleInterval = presentation::kCreditsMiddleInterval;
+    static constexpr int kFastInterval = presentation::kCreditsFastInterval;
+    static constexpr int kGradientNone = presentation::kCreditsGradientNone;
+    static constexpr int kGradientEdges = presentation::kCreditsGradientEdges;
 
     explicit ScrollingCredits(QWidget* parent = nullptr);
 

@@ -26,6 +26,31 @@ int ClassTextHeight(HWND control)
 
 }  // namespace
 
+LayoutScaler::~LayoutScaler()
+{
+    // The window and its controls are gone before the view that holds us.
+    if (font_ != nullptr)
+        DeleteObject(font_);
+}
+
+// Made once, at the first control a pass reaches, from the settings in tenths
+// of a point for the screen; size 0 (a FONTSIZE that is no number) leaves the
+// height to the font system.
+HFONT LayoutScaler::DialogFont()
+{
+    if (fontCreated_)
+        return font_;
+    fontCreated_ = true;
+    HDC screen = GetDC(nullptr);
+    const int pixelsPerInch = screen != nullptr ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+    if (screen != nullptr)
+        ReleaseDC(nullptr, screen);
+    const int height = -MulDiv(fontSettings_.PointSize(), pixelsPerInch, 720);
+    font_ = CreateFontA(height, 0, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, fontSettings_.FaceName());
+    return font_;
+}
+
 void LayoutScaler::Initialise(HWND dialog)
 {
     carries_.Reset();
@@ -63,6 +88,8 @@ BOOL CALLBACK LayoutScaler::ScaleChild(HWND child, LPARAM self)
     MapWindowPoints(nullptr, scaler.dialog_, reinterpret_cast<POINT*>(&r), 2);
     const presentation::ControlRect to = scaler.carries_.ScaleControl(
         scaler.slot_, {r.left, r.top, r.right, r.bottom}, scaler.ratios_, kind, [child] { return ClassTextHeight(child); });
+    if (HFONT font = scaler.DialogFont())
+        SendMessageA(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
     // No repaint of its own: the whole window is repainted after the pass.
     MoveWindow(child, to.left, to.top, to.right - to.left, to.bottom - to.top, FALSE);
     ++scaler.slot_;

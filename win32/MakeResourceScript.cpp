@@ -1,7 +1,7 @@
 // Writes the Windows build's resource script at build time: dialog templates
 // 102 and 100 from the same table the Qt window is built from, the icon
 // resources and the background bitmap; and the list of icons for the step
-// that draws them. The texts are GBK in the table; the script is UTF-8 with
+// that draws them; the string table. The texts are GBK in the table; the script is UTF-8 with
 // its code page said, because a GBK trail byte can be a backslash, which the
 // resource compiler would read as an escape.
 //
@@ -12,6 +12,7 @@
 #include "mainwindow/DialogTemplate.h"
 #include "platform/Gbk.h"
 #include "resources/IconTable.h"
+#include "resources/StringTable.h"
 #include "win32/TemplateStyles.h"
 
 namespace {
@@ -78,6 +79,10 @@ int main(int argc, char** argv)
         std::fprintf(icons, "%d %s %s\n", icon.id, icon.picture, icon.hover ? "hover" : "normal");
     }
     std::fprintf(rc, "%d BITMAP \"%s\"\n", resources::kBackgroundBitmap, argv[4]);
+    std::fprintf(rc, "\nSTRINGTABLE\nBEGIN\n");
+    for (const resources::StringResource& s : resources::kStringResources)
+        std::fprintf(rc, "    %d, %s\n", s.id, Quoted(s.text).c_str());
+    std::fprintf(rc, "END\n");
     const bool written = !std::ferror(rc) && !std::ferror(icons);
     const bool closed = std::fclose(rc) == 0 && std::fclose(icons) == 0;
     return written && closed ? 0 : 1;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "presentation/TitleStrip.h"
+#include "win32/Offscreen.h"
 
 namespace nimla::win32 {
 
@@ -106,33 +107,25 @@ void TitleStrip::Paint(HWND control, HDC dc)
     RECT client{};
     GetClientRect(control, &client);
     const int width = client.right, height = client.bottom;
-    if (width <= 0 || height <= 0)
-        return;
-    // Drawn off screen and put up at once: the strip changes on every launch.
-    HDC memory = CreateCompatibleDC(dc);
-    HBITMAP picture = CreateCompatibleBitmap(dc, width, height);
-    HGDIOBJ oldPicture = SelectObject(memory, picture);
-    FillRect(memory, &client, GetSysColorBrush(COLOR_3DFACE));
-    if (bitmap_ != nullptr) {
-        HBRUSH tiles = CreatePatternBrush(bitmap_);
-        FillRect(memory, &client, tiles);
-        DeleteObject(tiles);
-    } else {
-        const presentation::GradientBands bands(width, presentation::kTitleStripGradientStart,
-                                                presentation::kTitleStripGradientEnd);
-        for (int i = 0; i < bands.Count(); ++i) {
-            const presentation::GradientBands::Band band = bands[i];
-            HBRUSH brush = CreateSolidBrush(ToColourRef(band.colour));
-            const RECT r{band.left, 0, band.right, height + 1};
-            FillRect(memory, &r, brush);
-            DeleteObject(brush);
+    PaintOffscreen(dc, 0, 0, width, height, [&](HDC memory) {
+        FillRect(memory, &client, GetSysColorBrush(COLOR_3DFACE));
+        if (bitmap_ != nullptr) {
+            HBRUSH tiles = CreatePatternBrush(bitmap_);
+            FillRect(memory, &client, tiles);
+            DeleteObject(tiles);
+        } else {
+            const presentation::GradientBands bands(width, presentation::kTitleStripGradientStart,
+                                                    presentation::kTitleStripGradientEnd);
+            for (int i = 0; i < bands.Count(); ++i) {
+                const presentation::GradientBands::Band band = bands[i];
+                HBRUSH brush = CreateSolidBrush(ToColourRef(band.colour));
+                const RECT r{band.left, 0, band.right, height + 1};
+                FillRect(memory, &r, brush);
+                DeleteObject(brush);
+            }
         }
-    }
-    DrawText(memory, width, height);
-    BitBlt(dc, 0, 0, width, height, memory, 0, 0, SRCCOPY);
-    SelectObject(memory, oldPicture);
-    DeleteObject(picture);
-    DeleteDC(memory);
+        DrawText(memory, width, height);
+    });
 }
 
 void TitleStrip::DrawText(HDC dc, int width, int height)

@@ -1,6 +1,9 @@
 #include "win32/Win32View.h"
 
-#include "presentation/BackgroundPlacement.h"
+#include <commctrl.h>
+
+#include "presentation/CreditsScroll.h"
+#include "presentation/IconButtonLook.h"
 #include "win32/MessageLoopWatch.h"
 
 namespace nimla::win32 {
@@ -23,12 +26,6 @@ constexpr int kHostArea = 1009;
 
 // The buttons whose press the core handles; 1016 has no action.
 constexpr int kPressable[] = {1001, 1003, 1004, 1005, 1006, 1007, 1010, 1011, 1012, 1013, 1018, 1008, 1021, 1015};
-
-struct PendingNotice {
-    std::string text;
-    std::string caption;
-    UINT icon;
-};
 
 UINT BoxIcon(ManagerView::Icon icon)
 {
@@ -97,7 +94,12 @@ INT_PTR CALLBACK Win32View::WindowProc(HWND window, UINT message, WPARAM wParam,
     case WM_CLOSE: return self->OnClose();
     case WM_SIZE: return self->OnSize(wParam);
     case WM_DESTROY: return self->OnDestroy();
-    case kNoticeMessage: return self->OnNotice(lParam);
+    case kNoticeMessage: return self->OnNotice();
+    case WM_DRAWITEM: return self->OnDrawItem(reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+    case WM_CTLCOLORDLG:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORBTN: return self->OnControlColour(message, reinterpret_cast<HDC>(wParam));
     case kToolMessageNumber:
         // Posted by any program of the line that found the window by its
         // title; the core decides what the numbers mean.
@@ -111,6 +113,15 @@ INT_PTR Win32View::OnInitDialog(HWND window)
 {
     window_ = window;
     PublishBaseUnits(window);
+    const INITCOMMONCONTROLSEX classes{sizeof classes, ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&classes);
+    // Always tip: a station's window need not be the active one to explain
+    // its buttons.
+    tooltips_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window, nullptr, instance_,
+                                nullptr);
+    AttachButtons();
+    credits_.Attach(GetDlgItem(window, kHostArea), &background_);
     titleStrip_.Attach(GetDlgItem(window, kTitleStrip));
     if (!core_.InitWindow()) {
         EndDialog(window, IDCANCEL);
@@ -158,29 +169,63 @@ INT_PTR Win32View::OnTimer(WPARAM wParam)
 
 INT_PTR Win32View::OnEraseBackground(HDC dc)
 {
-    if (background_ == nullptr)
+    if (!background_.PaintWindow(window_, dc))
         return FALSE;
-    BITMAP bm{};
-    GetObjectA(background_, sizeof bm, &bm);
-    RECT client{};
-    GetClientRect(window_, &client);
-    const presentation::TileGrid grid = presentation::TileBackground(bm.bmWidth, bm.bmHeight, client.right, client.bottom);
-    HDC source = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(source, background_);
-    for (int row = 0; row < grid.rows; ++row)
-        for (int column = 0; column < grid.columns; ++column)
-            BitBlt(dc, column * bm.bmWidth, row * bm.bmHeight, bm.bmWidth, bm.bmHeight, source, 0, 0, SRCCOPY);
-    SelectObject(source, old);
-    DeleteDC(source);
     SetWindowLongPtrA(window_, DWLP_MSGRESULT, 1);
     return TRUE;
 }
 
-INT_PTR Win32View::OnNotice(LPARAM lParam)
+INT_PTR Win32View::OnNotice()
 {
-    std::unique_ptr<PendingNotice> notice(reinterpret_cast<PendingNotice*>(lParam));
-    MessageBoxA(window_, notice->text.c_str(), notice->caption.c_str(), MB_OK | notice->icon);
+    std::vector<PendingNotice> due;
+    due.swap(pendingNotices_);
+    for (const PendingNotice& notice : due)
+        notices_.Show(notice.text.c_str(), notice.caption.c_str(), notice.icon);
     return TRUE;
+}
+
+INT_PTR Win32View::OnDrawItem(const DRAWITEMSTRUCT* item)
+{
+    if (item == nullptr || item->CtlType != ODT_BUTTON)
+        return FALSE;
+    IconButton* button = Button(static_cast<int>(item->CtlID));
+    if (button == nullptr)
+        return FALSE;
+    button->Draw(*item);
+    SetWindowLongPtrA(window_, DWLP_MSGRESULT, TRUE);
+    return TRUE;
+}
+
+// Every control and the dialog itself keep the brush the system would give
+// them; only the text turns blue.
+INT_PTR Win32View::OnControlColour(UINT message, HDC dc)
+{
+    const int face = message == WM_CTLCOLOREDIT ? COLOR_WINDOW : COLOR_3DFACE;
+    SetTextColor(dc, RGB(0, 0, 255));
+    SetBkColor(dc, GetSysColor(face));
+    return reinterpret_cast<INT_PTR>(GetSysColorBrush(face));
+}
+
+void Win32View::AttachButtons()
+{
+    for (HWND child = GetWindow(window_, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        char className[32] = {};
+        GetClassNameA(child, className, sizeof className);
+        if (lstrcmpiA(className, "Button") != 0)
+            continue;
+        auto button = std::make_unique<IconButton>();
+        if (button->Attach(child, instance_, &background_, tooltips_))
+            buttons_.push_back(std::move(button));
+    }
+}
+
+IconButton* Win32View::Button(int id)
+{
+    HWND control = GetDlgItem(window_, id);
+    for (const std::unique_ptr<IconButton>& button : buttons_)
+        if (control != nullptr && button->Handle() == control)
+            return button.get();
+    return nullptr;
 }
 
 INT_PTR Win32View::OnClose()
@@ -199,12 +244,14 @@ INT_PTR Win32View::OnSize(WPARAM kind)
 
 INT_PTR Win32View::OnDestroy()
 {
+    // A notice still shown goes with the window, its thread with it.
+    notices_.CloseAll();
+    pendingNotices_.clear();
+    credits_.StopScrolling();
     if (titleFont_ != nullptr)
         DeleteObject(titleFont_);
-    if (background_ != nullptr)
-        DeleteObject(background_);
     titleFont_ = nullptr;
-    background_ = nullptr;
+    tooltips_ = nullptr;
     window_ = nullptr;
     return FALSE;
 }
@@ -215,15 +262,25 @@ void Win32View::EnableButton(int id, bool enabled)
         EnableWindow(b, enabled ? TRUE : FALSE);
 }
 
-void Win32View::SetButtonIcons(int, int, int)
+void Win32View::SetButtonIcons(int id, int hoverIcon, int normalIcon)
 {
-    // Standard buttons for now: caption and enabled state only.
+    if (IconButton* b = Button(id))
+        b->SetIcons(hoverIcon, normalIcon);
 }
 
-void Win32View::SetButtonLook(int id, const char* caption, const char*, int, int)
+void Win32View::SetButtonLook(int id, const char* caption, const char* tooltip, int hoverIcon, int normalIcon)
 {
+    IconButton* b = Button(id);
+    if (b == nullptr)
+        return;
     if (caption != nullptr)
-        SetDlgItemTextA(window_, id, caption);
+        b->SetCaption(caption);
+    b->SetIcons(hoverIcon, normalIcon);
+    b->SetActiveBackgroundOffset(presentation::kHoverBackgroundShift);
+    b->SetTooltipText(tooltip, true);
+    b->DrawTransparent(true);
+    b->SetActiveForegroundColour(static_cast<COLORREF>(presentation::kHoverTextColour));
+    b->DrawBorder(false);
 }
 
 void Win32View::SetOperatorLine(const char* text) { SetDlgItemTextA(window_, kOperatorLine, text); }
@@ -258,16 +315,20 @@ void Win32View::AppendLog(const char* piece)
 
 void Win32View::DressTitleStrip()
 {
-    if (background_ == nullptr)
-        background_ = static_cast<HBITMAP>(LoadImageA(instance_, MAKEINTRESOURCEA(kBackgroundBitmap), IMAGE_BITMAP, 0, 0, 0));
-    titleStrip_.Dress(background_);
+    background_.Load(instance_, kBackgroundBitmap);
+    titleStrip_.Dress(background_.Bitmap());
 }
 
 void Win32View::SetTitleText(const char* text) { SetDlgItemTextA(window_, kTitleStrip, text); }
 
-void Win32View::ShowCredits(const char*)
+void Win32View::ShowCredits(const char* aboutText)
 {
-    // The scrolling credits are not yet drawn in the host area.
+    credits_.SetCredits(aboutText, '\n');
+    credits_.SetSpeed(CreditsStatic::Middle);
+    credits_.SetBackgroundColour(RGB(200, 200, 200));
+    credits_.SetTransparent(true);
+    credits_.SetGradient(presentation::kCreditsGradientEdges);
+    credits_.StartScrolling();
 }
 
 ComponentRect Win32View::HostRectangle() const { return ScreenRectOf(GetDlgItem(window_, kHostArea)); }
@@ -304,8 +365,7 @@ void Win32View::DressWindow()
     HICON icon = LoadIconA(instance_, MAKEINTRESOURCEA(kWindowIcon));
     SendMessageA(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
     SendMessageA(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
-    if (background_ == nullptr)
-        background_ = static_cast<HBITMAP>(LoadImageA(instance_, MAKEINTRESOURCEA(kBackgroundBitmap), IMAGE_BITMAP, 0, 0, 0));
+    background_.Load(instance_, kBackgroundBitmap);
     InvalidateRect(window_, nullptr, TRUE);
 }
 
@@ -349,10 +409,11 @@ ManagerView::Answer Win32View::Message(const char* text, const char* caption, Bu
 
 void Win32View::Notice(const char* text, const char* caption, Icon icon)
 {
-    // Shown once the modal run takes messages, so the window serves first.
-    auto* notice = new PendingNotice{text, caption, BoxIcon(icon)};
-    if (!PostMessageA(window_, kNoticeMessage, 0, reinterpret_cast<LPARAM>(notice)))
-        delete notice;
+    // Shown once the modal run takes messages, so the window serves first;
+    // kept here, not in the message, so a window that ends before it comes
+    // to it loses nothing to a leak.
+    pendingNotices_.push_back({text != nullptr ? text : "", caption != nullptr ? caption : "", BoxIcon(icon)});
+    PostMessageA(window_, kNoticeMessage, 0, 0);
 }
 
 void Win32View::StartToolTimer() { SetTimer(window_, kToolTimerId, 1, nullptr); }

@@ -7,7 +7,11 @@
 
 #include "manager/ManagerCore.h"
 #include "manager/ManagerView.h"
+#include "win32/Background.h"
+#include "win32/CreditsStatic.h"
+#include "win32/IconButton.h"
 #include "win32/LayoutScaler.h"
+#include "win32/NoticeBoxes.h"
 #include "win32/TitleStrip.h"
 
 namespace nimla::win32 {
@@ -60,7 +64,11 @@ private:
     INT_PTR OnSysCommand(WPARAM wParam);
     INT_PTR OnTimer(WPARAM wParam);
     INT_PTR OnEraseBackground(HDC dc);
-    INT_PTR OnNotice(LPARAM lParam);
+    INT_PTR OnNotice();
+    INT_PTR OnDrawItem(const DRAWITEMSTRUCT* item);
+    INT_PTR OnControlColour(UINT message, HDC dc);
+    void AttachButtons();
+    IconButton* Button(int id);
     INT_PTR OnClose();
     INT_PTR OnSize(WPARAM kind);
     INT_PTR OnDestroy();
@@ -68,9 +76,19 @@ private:
     HINSTANCE instance_ = nullptr;
     HWND window_ = nullptr;
     HFONT titleFont_ = nullptr;
-    HBITMAP background_ = nullptr;
+    HWND tooltips_ = nullptr;
+    Background background_;
+    std::vector<std::unique_ptr<IconButton>> buttons_;
+    CreditsStatic credits_;
     LayoutScaler layout_;
     TitleStrip titleStrip_;
+    struct PendingNotice {
+        std::string text;
+        std::string caption;
+        UINT icon;
+    };
+    std::vector<PendingNotice> pendingNotices_;
+    NoticeBoxes notices_;
     ManagerCore core_;
 };
 

@@ -1,5 +1,13 @@
 // The Windows program: the single-instance mark, the built-in sender of the
-// line's window messages, and the manager's window over the core.
+// line's window messages, the supervisor, and the manager's window over the
+// core.
+//
+// The process the line starts holds the mark and supervises (app/Supervisor):
+// the window runs in a second process of this program with the same command
+// line, started again after an abnormal end. NIMLA_SUPERVISE=0 runs the
+// window here, unsupervised (a debugger's run). The window process knows it
+// is one by the pipe its supervisor handed down (app/SupervisorLink) and
+// takes no mark of its own: the supervisor holds it across restarts.
 //
 //     NimlaCalibManager.exe [arguments as the core takes them]
 //     NimlaCalibManager.exe --post-message <message> <wParam> <lParam>
@@ -13,23 +21,33 @@
 #include <io.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/BenchSafety.h"
 #include "app/PostMessageArguments.h"
+#include "app/Supervisor.h"
+#include "app/SupervisorLink.h"
 #include "app/stationcheck/StationCheck.h"
 #include "manager/FaultReport.h"
-#include "platform/Process.h"
 #include "platform/InstanceMark.h"
+#include "platform/Process.h"
 #include "win32/Win32View.h"
 
 namespace {
 
 constexpr char kWindowTitle[] = "NIMLA_CALIB";
-// The Linux manager's status for "start me again"; nothing restarts the
-// Windows program yet, but the line sees the same number.
-constexpr int kUnsafeFaultStatus = 75;
+// What the window process ends with after an unsafe fault when no
+// supervisor takes the hand-over: the supervisor's restart status all the
+// same, so the line sees one number.
+constexpr int kUnsafeFaultStatus = nimla::kRestartStatus;
+// How long the supervisor's last notice waits for the operator before the
+// supervisor ends regardless, as on Linux.
+constexpr DWORD kNoticeAnswerMs = 30 * 60 * 1000;
 
 std::string BaseName(const char* argv0)
 {
@@ -100,33 +118,39 @@ void BringRunningForward()
     SetForegroundWindow(window);
 }
 
-}  // namespace
-
-int main(int argc, char** argv)
+bool SupervisionWanted()
 {
-    // Before the mark and the window: the check starts nothing and must not
-    // stand in the way of a running manager.
-    if (nimla::stationcheck::IsStationCheckCommand(argc, argv)) {
-        SpeakOnCallersConsole();
-        return nimla::stationcheck::RunStationCheck(argc, argv);
-    }
-    const std::string baseName = BaseName(argc > 0 ? argv[0] : nullptr);
-    if (nimla::IsPostMessageCommand(argc, argv))
-        return PostToRunningWindow(argc, argv, baseName);
+    const char* setting = std::getenv("NIMLA_SUPERVISE");
+    return setting == nullptr || std::strcmp(setting, "0") != 0;
+}
 
-    nimla::platform::InstanceMark mark;
-    if (mark.Acquire(baseName) == nimla::platform::InstanceMark::State::AlreadyHeld) {
-        BringRunningForward();
-        return 0;
-    }
-    // The narrow arguments of a Windows process are in its code page, the
-    // station's GBK, exactly as the core takes them.
-    std::vector<std::string> arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.emplace_back(argv[i] != nullptr ? argv[i] : "");
-    if (arguments.empty())
-        arguments.emplace_back(baseName);
+DWORD WINAPI ShowNotice(LPVOID text)
+{
+    MessageBoxA(nullptr, static_cast<const std::string*>(text)->c_str(), "CalibManager",
+                MB_OK | MB_ICONEXCLAMATION | MB_TOPMOST | MB_SETFOREGROUND);
+    return 0;
+}
+
+// Why the manager did not come back. The supervisor ends once the operator
+// has read it, or after the answer's time regardless: its status is the
+// line's to read.
+void TellOperator(const std::string& gbkText)
+{
+    static std::string text;
+    text = gbkText;
+    HANDLE box = CreateThread(nullptr, 0, &ShowNotice, &text, 0, nullptr);
+    if (box == nullptr)
+        return;
+    WaitForSingleObject(box, kNoticeAnswerMs);
+    CloseHandle(box);
+}
+
+// The window, in this process. link: the supervisor's, when one runs it.
+int RunWindow(std::vector<std::string> arguments, const std::string& baseName, nimla::SupervisorLink* link)
+{
     auto view = std::make_unique<nimla::win32::Win32View>(std::move(arguments));
+    if (link != nullptr)
+        view->Core().SetRecovery(link->Hooks(), link->Handoff());
     const INT_PTR result = view->Run(GetModuleHandleA(nullptr));
     if (result == -1) {
         std::fprintf(stderr, "%s: the window could not be made (error %lu)\n", baseName.c_str(), GetLastError());
@@ -142,4 +166,60 @@ int main(int argc, char** argv)
         nimla::platform::EndProcessNow(kUnsafeFaultStatus);
     }
     return 0;
+}
+
+int RunWithMark(std::vector<std::string> arguments, const std::string& baseName, bool supervise,
+                nimla::SupervisorLink* link)
+{
+    nimla::platform::InstanceMark mark;
+    const nimla::platform::InstanceMark::State state = mark.Acquire(baseName);
+    if (state == nimla::platform::InstanceMark::State::AlreadyHeld) {
+        BringRunningForward();
+        return 0;
+    }
+    if (supervise) {
+        // The mark stays here across restarts: a start in between finds it
+        // held and never races the window coming back.
+        nimla::Supervisor supervisor(arguments, state == nimla::platform::InstanceMark::State::Acquired);
+        supervisor.SetOperatorNotice(&TellOperator);
+        if (const std::optional<int> status = supervisor.Run())
+            return *status;
+        // No second process could be started: the window runs here.
+    }
+    return RunWindow(std::move(arguments), baseName, link);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    // A process started for an isolated role (the bench made safe after an
+    // abnormal end) runs it and ends here.
+    nimla::platform::ServeIsolatedRole(argc, argv, &nimla::kBenchSafetyRole, 1);
+    // Before the mark and the window: the check starts nothing and must not
+    // stand in the way of a running manager.
+    if (nimla::stationcheck::IsStationCheckCommand(argc, argv)) {
+        SpeakOnCallersConsole();
+        return nimla::stationcheck::RunStationCheck(argc, argv);
+    }
+    const std::string baseName = BaseName(argc > 0 ? argv[0] : nullptr);
+    if (nimla::IsPostMessageCommand(argc, argv))
+        return PostToRunningWindow(argc, argv, baseName);
+
+    // The narrow arguments of a Windows process are in its code page, the
+    // station's GBK, exactly as the core takes them.
+    std::vector<std::string> arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.emplace_back(argv[i] != nullptr ? argv[i] : "");
+    if (arguments.empty())
+        arguments.emplace_back(baseName);
+
+    nimla::SupervisorLink link;
+    if (link.TakeFromEnvironment()) {
+        const int status = link.MarkHeldBySupervisor() ? RunWindow(std::move(arguments), baseName, &link)
+                                                       : RunWithMark(std::move(arguments), baseName, false, &link);
+        link.Ended(status);
+        return status;
+    }
+    return RunWithMark(std::move(arguments), baseName, SupervisionWanted(), nullptr);
 }

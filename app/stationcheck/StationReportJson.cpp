@@ -161,7 +161,7 @@ std::string Named(const NamedComponentFacts& n)
     std::string out = "{\"field\":" + Str(n.field) + ",\"path\":" + Str(n.path) + ",\"tooLong\":" + Bool(n.tooLong) +
                       ",\"present\":" + Bool(n.present) + ",\"needed\":" + Bool(n.needed);
     if (!n.path.empty() && !n.tooLong)
-        out += "," + Look(n.look);
+        out.append(",").append(Look(n.look));
     return out + "}";
 }
 
@@ -173,17 +173,17 @@ std::string StationReportJson(const StationFacts& facts)
     out += ",\"sysenv\":" + SysEnv(facts.sysEnv);
     out += ",\"record\":[";
     for (std::size_t i = 0; i < facts.fields.size(); ++i)
-        out += (i ? "," : "") + Field(facts.fields[i]);
+        out.append(i ? "," : "").append(Field(facts.fields[i]));
     out += "],\"buttons\":[";
     for (std::size_t i = 0; i < facts.buttons.size(); ++i)
-        out += (i ? "," : "") + Button(facts, facts.buttons[i]);
+        out.append(i ? "," : "").append(Button(facts, facts.buttons[i]));
     out += "],\"components\":[";
     for (int c = 0; c < kComponentCount; ++c) {
         const ComponentDecision& d = facts.availability.components[c];
         out += std::string(c ? "," : "") + "{\"file\":" + Str(kComponentFileNames[c]) + ",\"path\":" + Str(d.path) +
                ",\"present\":" + Bool(facts.components[c].present);
         if (facts.components[c].present)
-            out += "," + Look(facts.components[c].look);
+            out.append(",").append(Look(facts.components[c].look));
         out += "}";
     }
     out += "],\"deviceLibraries\":[";

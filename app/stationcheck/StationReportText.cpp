@@ -160,10 +160,10 @@ std::string Rule(const Writer& w, int component)
     std::string text = std::string(w.T("规则: ", "rule: ")) + ComponentName(component) +
                        w.T(" 不可用 -> 禁用按钮", " unusable -> buttons");
     for (int i = 0; i < rule.buttonCount; ++i)
-        text += " " + Number(rule.buttons[i]);
+        text.append(" ").append(Number(rule.buttons[i]));
     text += w.T(", 清除标志", " disabled, flags");
     for (int i = 0; i < rule.flagCount; ++i)
-        text += " " + Number(rule.flags[i]);
+        text.append(" ").append(Number(rule.flags[i]));
     return text + w.T("", " cleared");
 }
 

@@ -5,12 +5,6 @@
 // Saved parameters go to "CalibParam.ini" in the calibration data directory,
 // one section per operator tag, holding a copy of every key of the sections
 // below of "calib.ini" as "<section>.<key>", and the time of the save.
-#include <QDialog>
-#include <QLabel>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
-
 #include <cstdint>
 #include <string>
 
@@ -19,9 +13,8 @@
 #include "platform/Gbk.h"
 #include "station/components/kit/CalibrationFiles.h"
 #include "station/components/kit/ComponentExport.h"
-#include "station/components/kit/QtHost.h"
+#include "station/components/kit/ScreenWindow.h"
 #include "station/components/kit/StationEnvironment.h"
-#include "ui/Text.h"
 
 namespace {
 
@@ -51,20 +44,20 @@ std::string SectionForTag(const char* buffer)
     return tag.empty() ? std::string("NoOperator") : tag;
 }
 
-QString DescribeData(const CalibrationFiles& files)
+std::string DescribeData(const CalibrationFiles& files)
 {
-    QString text;
+    std::string text;
     for (const char* file : {"calib.ini", "CalibResult.ini", "CalibParam.ini"}) {
-        text += QStringLiteral("== ") + QString::fromLatin1(file) + QStringLiteral(" ==\n");
+        text += std::string("== ") + file + " ==\n";
         for (const char* section : kKeptSections) {
             const auto keys = files.ReadSection(file, section);
             if (keys.empty())
                 continue;
-            text += QStringLiteral("[") + QString::fromLatin1(section) + QStringLiteral("]\n");
+            text += std::string("[") + section + "]\n";
             for (const auto& [key, value] : keys)
-                text += nimla::ui::fromGbk(key) + QStringLiteral(" = ") + nimla::ui::fromGbk(value) + QStringLiteral("\n");
+                text += key + " = " + value + "\n";
         }
-        text += QStringLiteral("\n");
+        text += "\n";
     }
     return text;
 }
@@ -75,25 +68,11 @@ NIMLA_COMPONENT_EXPORT std::int32_t NIMLA_COMPONENT_CDECL ExtShow(std::intptr_t 
 {
     if (function != 12)
         return 0;
-    QtHost host;
+    ScreenHost host;
     StationEnvironment station;
     CalibrationFiles files(StationEnvironment::Field(station.Record().calibDataDir));
-    QDialog dialog(nullptr, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    dialog.setWindowTitle(QStringLiteral("校准数据查询"));
-    if (rect.right > rect.left && rect.bottom > rect.top)
-        dialog.setGeometry(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
-    auto* layout = new QVBoxLayout(&dialog);
-    layout->addWidget(new QLabel(QStringLiteral("校准数据: ") + nimla::ui::fromGbk(files.Directory()), &dialog));
-    auto* view = new QPlainTextEdit(&dialog);
-    view->setReadOnly(true);
-    view->setAccessibleName(QStringLiteral("校准数据"));
-    view->setPlainText(station.IsAvailable() ? DescribeData(files)
-                                             : QStringLiteral("无法读取站点配置: ") + nimla::ui::fromGbk(station.Error()));
-    layout->addWidget(view);
-    auto* finish = new QPushButton(QStringLiteral("完成"), &dialog);
-    QObject::connect(finish, &QPushButton::clicked, &dialog, &QDialog::accept);
-    layout->addWidget(finish);
-    dialog.exec();
+    RunTextScreen("校准数据查询", rect, "校准数据: " + files.Directory(), "校准数据",
+                  station.IsAvailable() ? DescribeData(files) : "无法读取站点配置: " + station.Error());
     return 1;
 }
 

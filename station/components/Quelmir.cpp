@@ -6,7 +6,7 @@
 #include "station/components/kit/CalibrationScreen.h"
 #include "station/components/kit/ComponentExport.h"
 #include "station/components/kit/ComponentSession.h"
-#include "ui/Text.h"
+#include "station/components/kit/TextFormat.h"
 
 using namespace nimla::station;
 
@@ -15,17 +15,17 @@ NIMLA_COMPONENT_EXPORT std::int32_t NIMLA_COMPONENT_CDECL ExtShow(std::intptr_t 
     if (function != 8)
         return 0;
     ComponentSession session;
-    if (!session.Ready(QStringLiteral("烟度计标定")))
+    if (!session.Ready("烟度计标定"))
         return 0;
-    CalibrationScreen screen(QStringLiteral("烟度计标定"), rect, session.Devices(), BenchSource::SmokeBench,
-                             {{"K", QStringLiteral("光吸收系数 K"), QStringLiteral("1/m")},
-                              {"N", QStringLiteral("不透光度 N"), QStringLiteral("%")}});
-    screen.AddAction(QStringLiteral("调零"), [&] {
+    CalibrationScreen screen("烟度计标定", rect, session.Devices(), BenchSource::SmokeBench,
+                             {{"K", "光吸收系数 K", "1/m"},
+                              {"N", "不透光度 N", "%"}});
+    screen.AddAction("调零", [&] {
         std::string error;
         if (session.Devices().Zero(BenchSource::SmokeBench, error))
-            screen.SetStatus(QStringLiteral("烟度计已调零"));
+            screen.SetStatus("烟度计已调零");
         else
-            screen.SetStatus(QStringLiteral("调零失败: ") + nimla::ui::fromGbk(error), true);
+            screen.SetStatus("调零失败: " + error, true);
     });
     screen.Run();
     return 1;

@@ -1,14 +1,13 @@
 // Dynamometer warm-up component (function 9): runs the rollers at a steady
 // rate until the operator stops, showing how long they have run.
-#include <QElapsedTimer>
-
 #include <cstdint>
 
 #include "components/ComponentRect.h"
 #include "station/components/kit/CalibrationScreen.h"
 #include "station/components/kit/ComponentExport.h"
 #include "station/components/kit/ComponentSession.h"
-#include "ui/Text.h"
+#include "station/components/kit/Stopwatch.h"
+#include "station/components/kit/TextFormat.h"
 
 using namespace nimla::station;
 
@@ -17,30 +16,29 @@ NIMLA_COMPONENT_EXPORT std::int32_t NIMLA_COMPONENT_CDECL ExtShow(std::intptr_t 
     if (function != 9)
         return 0;
     ComponentSession session;
-    if (!session.Ready(QStringLiteral("测功机预热")))
+    if (!session.Ready("测功机预热"))
         return 0;
-    CalibrationScreen screen(QStringLiteral("测功机预热"), rect, session.Devices(), BenchSource::Dynamometer,
-                             {{"speed", QStringLiteral("滚筒速度"), QStringLiteral("km/h")},
-                              {"force", QStringLiteral("测功机力"), QStringLiteral("N")},
-                              {"rate", QStringLiteral("变频器频率"), QStringLiteral("Hz")}});
-    QElapsedTimer running;
-    screen.AddAction(QStringLiteral("开始预热"), [&] {
+    CalibrationScreen screen("测功机预热", rect, session.Devices(), BenchSource::Dynamometer,
+                             {{"speed", "滚筒速度", "km/h"},
+                              {"force", "测功机力", "N"},
+                              {"rate", "变频器频率", "Hz"}});
+    Stopwatch running;
+    screen.AddAction("开始预热", [&] {
         std::string error;
         if (!session.Devices().SetRate(30.0f, error)) {
-            screen.SetStatus(QStringLiteral("变频器拒绝启动: ") + nimla::ui::fromGbk(error), true);
+            screen.SetStatus("变频器拒绝启动: " + error, true);
             return;
         }
-        running.start();
+        running.Start();
     });
-    screen.AddAction(QStringLiteral("停止"), [&] {
+    screen.AddAction("停止", [&] {
         std::string error;
         session.Devices().SetRate(0.0f, error);
-        running.invalidate();
+        running.Stop();
     });
     screen.OnReading([&] {
-        if (running.isValid())
-            screen.SetStatus(QStringLiteral("已预热 ") + QString::number(running.elapsed() / 1000) +
-                             QStringLiteral(" s"));
+        if (running.Running())
+            screen.SetStatus("已预热 " + Whole(static_cast<long long>(running.Seconds())) + " s");
     });
     screen.Run();
     std::string error;

@@ -509,8 +509,9 @@ TEST_P(InitialiseUnwritable, SaysWhichFileKeptItsLossData)
     EXPECT_EQ(said.caption, "CalibManager");
     EXPECT_EQ(said.icon, ui::MessageIcon::Exclamation);
     EXPECT_NE(said.text.find(calibIni), std::string::npos) << said.text;
-    if (isFile)
+    if (isFile) {
         EXPECT_EQ(ReadFile(calibIni), calib);
+    }
     // With its directory writable the other file still loses its section,
     // and is not named.
     if (dirWritable) {

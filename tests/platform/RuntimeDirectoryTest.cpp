@@ -60,8 +60,9 @@ TEST_F(RuntimeDirectoryTest, OnlyOurOwnPrivateDirectoryIsUsable)
 {
     const bool root = ::geteuid() == 0;
     const std::string foreign = Dir("foreign", 0700);
-    if (root)
+    if (root) {
         ASSERT_EQ(::chown(foreign.c_str(), kOtherUser, kOtherUser), 0);
+    }
     const std::string link = temp_ + "/link";
     ASSERT_EQ(::symlink(Dir("target", 0700).c_str(), link.c_str()), 0);
     const std::string file = temp_ + "/file";

@@ -61,5 +61,22 @@ TEST(CreditsScroll, FadeBandsAreAnEighthOfTheHeight)
     EXPECT_EQ(CreditsFadeBand(-16), 0);
 }
 
+// Solid at the edge, gone at the band's end and beyond, never more than
+// solid: a row outside the band must not be tinted.
+TEST(CreditsScroll, FadeAlphaFallsFromTheEdgeToTheBandsEnd)
+{
+    struct Case {
+        int distance;
+        int band;
+        int alpha;
+    };
+    const Case cases[] = {
+        {0, 10, 255}, {1, 10, 229}, {5, 10, 127}, {9, 10, 25}, {10, 10, 0}, {11, 10, 0},
+        {-1, 10, 0}, {0, 0, 0}, {0, 1, 255},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CreditsFadeAlpha(c.distance, c.band), c.alpha) << c.distance << " in " << c.band;
+}
+
 }  // namespace
 }  // namespace nimla::presentation

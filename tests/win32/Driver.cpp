@@ -10,6 +10,8 @@
 #include <io.h>
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +20,9 @@
 #include <vector>
 
 #include "mainwindow/DialogTemplate.h"
+#include "presentation/BackgroundPlacement.h"
+#include "presentation/TitleStrip.h"
+#include "resources/IconTable.h"
 #include "win32/TemplateStyles.h"
 
 namespace {
@@ -276,6 +281,294 @@ int Screenshot(HWND window, const char* path)
     return 0;
 }
 
+// What the screen shows in a rectangle (screen pixels), row by row from the
+// top, as COLORREF values (red in the low byte). The window is painted first.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<COLORREF> pixels;
+    COLORREF At(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+// A 32-bit picture of width x height, top row first.
+BITMAPINFO TopDown32(int width, int height)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
+Picture CaptureScreen(HWND window, const RECT& r)
+{
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    Picture picture;
+    picture.width = r.right - r.left;
+    picture.height = r.bottom - r.top;
+    if (picture.width <= 0 || picture.height <= 0)
+        return picture;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info = TopDown32(picture.width, picture.height);
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (dib != nullptr) {
+        HGDIOBJ old = SelectObject(memory, dib);
+        if (BitBlt(memory, 0, 0, picture.width, picture.height, screen, r.left, r.top, SRCCOPY)) {
+            GdiFlush();
+            const auto* quads = static_cast<const RGBQUAD*>(bits);
+            picture.pixels.resize(static_cast<size_t>(picture.width) * picture.height);
+            for (size_t i = 0; i < picture.pixels.size(); ++i)
+                picture.pixels[i] = RGB(quads[i].rgbRed, quads[i].rgbGreen, quads[i].rgbBlue);
+        }
+        SelectObject(memory, old);
+        DeleteObject(dib);
+    }
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    if (picture.pixels.empty())
+        picture.width = picture.height = 0;
+    return picture;
+}
+
+RECT ScreenRectOf(HWND control)
+{
+    RECT r{};
+    GetWindowRect(control, &r);
+    return r;
+}
+
+// Bitmap 159 as the program's resources hold it: the driver carries the very
+// same resources.
+Picture BackgroundBitmap()
+{
+    Picture picture;
+    HBITMAP bitmap = static_cast<HBITMAP>(LoadImageA(GetModuleHandleA(nullptr),
+                                                     MAKEINTRESOURCEA(resources::kBackgroundBitmap), IMAGE_BITMAP, 0,
+                                                     0, LR_CREATEDIBSECTION));
+    if (bitmap == nullptr)
+        return picture;
+    BITMAP bm{};
+    GetObjectA(bitmap, sizeof bm, &bm);
+    BITMAPINFO info = TopDown32(bm.bmWidth, bm.bmHeight);
+    std::vector<RGBQUAD> quads(static_cast<size_t>(bm.bmWidth) * bm.bmHeight);
+    HDC screen = GetDC(nullptr);
+    const int rows = GetDIBits(screen, bitmap, 0, bm.bmHeight, quads.data(), &info, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    DeleteObject(bitmap);
+    if (rows != bm.bmHeight)
+        return picture;
+    picture.width = bm.bmWidth;
+    picture.height = bm.bmHeight;
+    for (const RGBQUAD& q : quads)
+        picture.pixels.push_back(RGB(q.rgbRed, q.rgbGreen, q.rgbBlue));
+    return picture;
+}
+
+COLORREF ParseColour(const char* text)
+{
+    // rrggbb, as an image tool prints it
+    const unsigned long v = std::strtoul(text[0] == '#' ? text + 1 : text, nullptr, 16);
+    return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+}
+
+// How many of the control's pixels on the screen are the colour.
+int ColourCount(HWND control, const char* colour)
+{
+    const Picture picture = CaptureScreen(GetAncestor(control, GA_ROOT), ScreenRectOf(control));
+    const COLORREF wanted = ParseColour(colour);
+    int count = 0;
+    for (COLORREF c : picture.pixels)
+        count += c == wanted ? 1 : 0;
+    std::printf("%d\n", count);
+    return picture.pixels.empty() ? 1 : 0;
+}
+
+// Where the control's blue text lies on the screen (left top width height,
+// in the control's pixels): every pixel clearly bluer than it is red or
+// green, smoothed edges included. Nothing blue: 0 0 0 0.
+int Ink(HWND control)
+{
+    const Picture picture = CaptureScreen(GetAncestor(control, GA_ROOT), ScreenRectOf(control));
+    int left = picture.width, top = picture.height, right = -1, bottom = -1;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const COLORREF c = picture.At(x, y);
+            const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+            if (b - (r > g ? r : g) < 60)
+                continue;
+            left = x < left ? x : left;
+            top = y < top ? y : top;
+            right = x > right ? x : right;
+            bottom = y > bottom ? y : bottom;
+        }
+    if (right < 0)
+        std::printf("0 0 0 0\n");
+    else
+        std::printf("%d %d %d %d\n", left, top, right - left + 1, bottom - top + 1);
+    return picture.pixels.empty() ? 1 : 0;
+}
+
+// A fingerprint of what the screen shows of the control: two equal ones mean
+// nothing there changed.
+int Signature(HWND control)
+{
+    const Picture picture = CaptureScreen(GetAncestor(control, GA_ROOT), ScreenRectOf(control));
+    unsigned long long hash = 1469598103934665603ull;
+    for (COLORREF c : picture.pixels)
+        hash = (hash ^ c) * 1099511628211ull;
+    std::printf("%016llx\n", hash);
+    return picture.pixels.empty() ? 1 : 0;
+}
+
+// The window's background where no control lies: every sampled pixel must be
+// the bitmap's pixel where the tiles from the client area's corner put it.
+int CheckBackground(HWND window)
+{
+    const Picture bitmap = BackgroundBitmap();
+    if (bitmap.pixels.empty()) {
+        std::fprintf(stderr, "driver: no bitmap 159 in the driver's resources\n");
+        return 1;
+    }
+    RECT client{};
+    GetClientRect(window, &client);
+    POINT corner{0, 0};
+    ClientToScreen(window, &corner);
+    const RECT onScreen{corner.x, corner.y, corner.x + client.right, corner.y + client.bottom};
+    const Picture shown = CaptureScreen(window, onScreen);
+    if (shown.pixels.empty())
+        return 1;
+    // A bare frame (an etched static without an id) draws its edge only: the
+    // background shows inside it. Every other shown control covers its rectangle.
+    std::vector<RECT> covered;
+    for (HWND child : Children(window)) {
+        if (!IsWindowVisible(child))
+            continue;
+        RECT r = ScreenRectOf(child);
+        OffsetRect(&r, -corner.x, -corner.y);
+        const int id = static_cast<short>(GetDlgCtrlID(child));
+        const bool bareFrame = id == -1 && ClassName(child) == "Static" &&
+                               (GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ETCHEDFRAME;
+        if (!bareFrame) {
+            covered.push_back(r);
+            continue;
+        }
+        constexpr int kEdge = 3;
+        covered.push_back({r.left, r.top, r.right, r.top + kEdge});
+        covered.push_back({r.left, r.bottom - kEdge, r.right, r.bottom});
+        covered.push_back({r.left, r.top, r.left + kEdge, r.bottom});
+        covered.push_back({r.right - kEdge, r.top, r.right, r.bottom});
+    }
+    const presentation::TileGrid grid =
+        presentation::TileBackground(bitmap.width, bitmap.height, client.right, client.bottom);
+    int checked = 0, wrong = 0;
+    for (int y = 0; y < shown.height; y += 3)
+        for (int x = 0; x < shown.width; x += 3) {
+            const POINT p{x, y};
+            bool underControl = false;
+            for (const RECT& r : covered)
+                underControl = underControl || PtInRect(&r, p);
+            if (underControl)
+                continue;
+            // The tile that holds the point, by the grid the window draws.
+            const int column = x / bitmap.width, row = y / bitmap.height;
+            if (column >= grid.columns || row >= grid.rows) {
+                ++wrong;
+                continue;
+            }
+            ++checked;
+            const COLORREF want = bitmap.At(x - column * bitmap.width, y - row * bitmap.height);
+            if (shown.At(x, y) != want) {
+                if (wrong < 5)
+                    std::printf("background at %d,%d is %06lx where the tiles give %06lx\n", x, y,
+                                static_cast<unsigned long>(shown.At(x, y)), static_cast<unsigned long>(want));
+                ++wrong;
+            }
+        }
+    std::printf("background: %d points checked, %d wrong, %d x %d tiles\n", checked, wrong, grid.columns, grid.rows);
+    return checked > 0 && wrong == 0 ? 0 : 1;
+}
+
+// The title strip, dressed: every pixel is the text colour or the bitmap
+// tiled from the strip's own corner. Undressed: every pixel is the colour of
+// its band from white to black.
+int CheckStrip(HWND control, const std::string& how)
+{
+    const Picture shown = CaptureScreen(GetAncestor(control, GA_ROOT), ScreenRectOf(control));
+    if (shown.pixels.empty())
+        return 1;
+    const bool dressed = how == "dressed";
+    const Picture bitmap = dressed ? BackgroundBitmap() : Picture{};
+    if (dressed && bitmap.pixels.empty())
+        return 1;
+    const presentation::GradientBands bands(shown.width, presentation::kTitleStripGradientStart,
+                                            presentation::kTitleStripGradientEnd);
+    std::vector<COLORREF> bandOf(static_cast<size_t>(shown.width), CLR_INVALID);
+    for (int i = 0; i < bands.Count(); ++i)
+        for (int x = bands[i].left; x < bands[i].right && x < shown.width; ++x)
+            bandOf[static_cast<size_t>(x)] = static_cast<COLORREF>(bands[i].colour);
+    const COLORREF text = static_cast<COLORREF>(presentation::kTitleStripTextColour);
+    int textPixels = 0, wrong = 0;
+    for (int y = 0; y < shown.height; ++y)
+        for (int x = 0; x < shown.width; ++x) {
+            const COLORREF c = shown.At(x, y);
+            COLORREF want = 0;
+            if (dressed) {
+                if (c == text) {
+                    ++textPixels;
+                    continue;
+                }
+                want = bitmap.At(x % bitmap.width, y % bitmap.height);
+            } else {
+                want = bandOf[static_cast<size_t>(x)];
+            }
+            if (c != want) {
+                if (wrong < 5)
+                    std::printf("strip at %d,%d is %06lx where %06lx belongs\n", x, y,
+                                static_cast<unsigned long>(c), static_cast<unsigned long>(want));
+                ++wrong;
+            }
+        }
+    std::printf("strip %d x %d: %d bands, %d text pixels, %d wrong\n", shown.width, shown.height, bands.Count(),
+                textPixels, wrong);
+    return wrong == 0 ? 0 : 1;
+}
+
+BOOL CALLBACK FindShownTip(HWND window, LPARAM found)
+{
+    if (IsWindowVisible(window) && ClassName(window) == TOOLTIPS_CLASSA) {
+        *reinterpret_cast<HWND*>(found) = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The tooltip the pointer brought up, by its text (GBK).
+int Tooltip(DWORD timeoutMs)
+{
+    const DWORD start = GetTickCount();
+    for (;;) {
+        HWND tip = nullptr;
+        EnumWindows(FindShownTip, reinterpret_cast<LPARAM>(&tip));
+        if (tip != nullptr) {
+            const std::string text = WindowText(tip);
+            if (!text.empty()) {
+                std::printf("%s\n", text.c_str());
+                return 0;
+            }
+        }
+        if (GetTickCount() - start >= timeoutMs)
+            break;
+        Sleep(kPollMs);
+    }
+    std::fprintf(stderr, "driver: no tooltip shown within %lu ms\n", static_cast<unsigned long>(timeoutMs));
+    return 1;
+}
+
 int Property(HWND window, const char* name)
 {
     std::printf("%ld\n", static_cast<long>(reinterpret_cast<INT_PTR>(GetPropA(window, name))));
@@ -402,7 +695,13 @@ int Usage()
                  "  post <title> <message> <wParam> <lParam>\n"
                  "  property <title> <name>\n"
                  "  screenshot <title> <file.bmp>\n"
-                 "  check-template <title> <template id>\n");
+                 "  check-template <title> <template id>\n"
+                 "  check-background <title>          the tiled bitmap wherever no control lies\n"
+                 "  check-strip <title> <id> dressed|bands  the title strip's pixels\n"
+                 "  colour-count <title> <id> <rrggbb>  how many of the control's pixels show the colour\n"
+                 "  signature <title> <id>            a fingerprint of the control's pixels on the screen\n"
+                 "  ink <title> <id>                  where the control's blue text lies: x y width height\n"
+                 "  tooltip - <ms>                    the text of the tooltip shown\n");
     return 2;
 }
 
@@ -437,6 +736,8 @@ int main(int argc, char** argv)
     }
     if (command == "count" && argc == 3)
         return CountWindows(title);
+    if (command == "tooltip" && argc == 4)
+        return Tooltip(static_cast<DWORD>(Number(argv[3])));
     if (command == "answer" && argc == 5)
         return Answer(title, static_cast<int>(Number(argv[3])), static_cast<DWORD>(Number(argv[4])));
 
@@ -445,7 +746,10 @@ int main(int argc, char** argv)
                        (command == "centre" && argc == 4) || (command == "rect" && argc == 3) ||
                        (command == "foreground" && argc == 3) ||
                        (command == "post" && argc == 6) || (command == "property" && argc == 4) ||
-                       (command == "screenshot" && argc == 4) || (command == "check-template" && argc == 4);
+                       (command == "screenshot" && argc == 4) || (command == "check-template" && argc == 4) ||
+                       (command == "check-background" && argc == 3) || (command == "check-strip" && argc == 5) ||
+                       (command == "colour-count" && argc == 5) || (command == "signature" && argc == 4) ||
+                       (command == "ink" && argc == 4);
     if (!known)
         return Usage();
     HWND window = NeedWindow(title);
@@ -468,6 +772,8 @@ int main(int argc, char** argv)
         return Screenshot(window, argv[3]);
     if (command == "check-template")
         return CheckTemplate(window, static_cast<int>(Number(argv[3])));
+    if (command == "check-background")
+        return CheckBackground(window);
     HWND control = NeedControl(window, static_cast<int>(Number(argv[3])));
     if (control == nullptr)
         return 1;
@@ -479,5 +785,13 @@ int main(int argc, char** argv)
         return WaitText(control, argv[4], static_cast<DWORD>(Number(argv[5])));
     if (command == "centre")
         return Centre(control);
+    if (command == "check-strip")
+        return CheckStrip(control, argv[4]);
+    if (command == "colour-count")
+        return ColourCount(control, argv[4]);
+    if (command == "signature")
+        return Signature(control);
+    if (command == "ink")
+        return Ink(control);
     return Click(control);
 }

@@ -1,7 +1,7 @@
 // The resources the Windows build compiles in, read back the way the window
 // will read them: the dialog templates' headers (the font the driver cannot
 // see from outside), every icon at the sizes the buttons and the window ask
-// for, drawn in its colour, and the background bitmap.
+// for, drawn in its colour, the background bitmap and the string table.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 
 #include "mainwindow/DialogTemplate.h"
 #include "resources/IconTable.h"
+#include "resources/StringTable.h"
 #include "win32/TemplateStyles.h"
 
 namespace nimla {
@@ -204,6 +205,26 @@ TEST(Win32Resources, BackgroundBitmapIs550By345At24Bits)
     HBITMAP loaded = LoadBitmapA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(resources::kBackgroundBitmap));
     EXPECT_NE(loaded, nullptr);
     DeleteObject(loaded);
+}
+
+// Each string as the table has it, in GBK through the station's code page and
+// whole in Unicode: a character lost or a byte misread by the resource
+// compiler shows here.
+TEST(Win32Resources, StringTableIsTheTable)
+{
+    for (const resources::StringResource& entry : resources::kStringResources) {
+        wchar_t wide[512] = {};
+        const int length = LoadStringW(GetModuleHandleA(nullptr), static_cast<UINT>(entry.id), wide, 512);
+        EXPECT_EQ(std::wstring(wide, static_cast<size_t>(length > 0 ? length : 0)), Wide(entry.text)) << entry.id;
+        if (GetACP() == 936) {
+            char narrow[512] = {};
+            LoadStringA(GetModuleHandleA(nullptr), static_cast<UINT>(entry.id), narrow, sizeof narrow);
+            EXPECT_STREQ(narrow, entry.text) << entry.id;
+        }
+    }
+    EXPECT_STRNE(resources::StringResourceText(resources::kAboutMenuString), "");
+    char none[8] = "x";
+    EXPECT_EQ(LoadStringA(GetModuleHandleA(nullptr), 102, none, sizeof none), 0) << "a string the table lacks";
 }
 
 }  // namespace

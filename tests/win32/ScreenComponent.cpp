@@ -2,7 +2,8 @@
 // own, a modal dialog titled "FIXTURE_SCREEN" running the system's loop
 // inside the call, as a station's components do. With NIMLA_COMPONENT_MODE
 // "fault-in-screen" it faults from inside that loop (a null write on its
-// first timer tick), the fault a window cannot recover from in place.
+// first timer tick), the fault a window cannot recover from in place. The
+// screen covers the host rectangle it is given, as a station's screens do.
 // The other entries are the recording function component's.
 #include <windows.h>
 
@@ -14,13 +15,17 @@
 
 namespace {
 
-INT_PTR CALLBACK ScreenProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
+INT_PTR CALLBACK ScreenProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
-    case WM_INITDIALOG:
+    case WM_INITDIALOG: {
+        const auto* host = reinterpret_cast<const nimla::ComponentRect*>(lParam);
+        if (host != nullptr && host->right > host->left && host->bottom > host->top)
+            MoveWindow(dialog, host->left, host->top, host->right - host->left, host->bottom - host->top, TRUE);
         if (ModeIs("fault-in-screen"))
             SetTimer(dialog, 1, 50, nullptr);
         return TRUE;
+    }
     case WM_TIMER: {
         volatile int* nowhere = nullptr;
         *nowhere = 1;
@@ -42,10 +47,12 @@ INT_PTR CALLBACK ScreenProc(HWND dialog, UINT message, WPARAM wParam, LPARAM)
 NIMLA_FIXTURE_EXPORT std::int32_t NIMLA_CDECL ExtShow(std::intptr_t function, nimla::ComponentRect rect)
 {
     Record("ExtShow(%ld,%d,%d,%d,%d)", static_cast<long>(function), rect.left, rect.top, rect.right, rect.bottom);
-    // A template in memory: no controls, a caption the driver finds it by.
+    // A template in memory: no controls, a title the driver finds it by.
     std::vector<WORD> words(64, 0);
     auto* tpl = reinterpret_cast<DLGTEMPLATE*>(words.data());
-    tpl->style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE | DS_MODALFRAME;
+    // Without a caption bar, as a screen laid over the host area is: nothing
+    // on it changes when it gains or loses the focus.
+    tpl->style = WS_POPUP | WS_BORDER | WS_VISIBLE;
     tpl->cdit = 0;
     tpl->cx = 120;
     tpl->cy = 40;
@@ -55,7 +62,7 @@ NIMLA_FIXTURE_EXPORT std::int32_t NIMLA_CDECL ExtShow(std::intptr_t function, ni
     const char title[] = "FIXTURE_SCREEN";
     for (std::size_t i = 0; i < sizeof title; ++i)
         after[2 + i] = static_cast<WORD>(title[i]);
-    DialogBoxIndirectParamA(GetModuleHandleA(nullptr), tpl, nullptr, ScreenProc, 0);
+    DialogBoxIndirectParamA(GetModuleHandleA(nullptr), tpl, nullptr, ScreenProc, reinterpret_cast<LPARAM>(&rect));
     Record("ExtShow returned");
     return 1;
 }

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "win32/TitleStrip.h"
+
 namespace {
 
 constexpr UINT kToolMessage = WM_USER + 110;
@@ -43,6 +45,10 @@ INT_PTR CALLBACK MainProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPara
 {
     switch (message) {
     case WM_INITDIALOG: {
+        // The title strip as the window draws it before it is dressed: the
+        // bands alone, the template giving it no text.
+        static nimla::win32::TitleStrip strip;
+        strip.Attach(GetDlgItem(dialog, 1020));
         // The title last: a driver that finds the window by it finds it whole.
         PublishBaseUnits(dialog);
         HICON icon = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(128));

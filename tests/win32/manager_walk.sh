@@ -5,15 +5,20 @@
 # pressed by message with the device calls in order, the tool message posted
 # by another program reaching the tool component, the exit confirmed and the
 # end flag written; a second instance bringing the first forward and ending;
-# a plain start logging in through the login component.
+# a plain start logging in through the login component; the supervisor
+# bringing the window back after its process is killed inside a component's
+# screen (the component named, the bench made safe) and after a fault in a
+# component's own screen (same
+# arguments, login kept, the bench made safe once more from a process of its
+# own, the fault log) and giving up after the third fault within a minute.
 #
 # usage: manager_walk.sh <NimlaCalibManager.exe> <driver.exe> <screenshot dir>
 #          <function> <login> <tool> <data> <serial> <inverter> <bench> <smoke bench> <SysENV dir>
-#          <TemplateShell.exe> <screen component>
+#          <TemplateShell.exe> <screen component> <NoticeCheck.exe>
 set -euo pipefail
 manager_exe=$1 driver_exe=$2 shots=$3
 fx_function=$4 fx_login=$5 fx_tool=$6 fx_data=$7
-fx_serial=$8 fx_inverter=$9 fx_bench=${10} fx_smoke=${11} sysenv_dir=${12} shell_exe=${13} fx_screen=${14}
+fx_serial=$8 fx_inverter=$9 fx_bench=${10} fx_smoke=${11} sysenv_dir=${12} shell_exe=${13} fx_screen=${14} notice_exe=${15}
 here=$(cd "$(dirname "$0")" && pwd)
 wine_run=$here/../../scripts/wine-run.sh
 mkdir -p "$shots"
@@ -121,6 +126,66 @@ strip_blue=$(blue_in "${sw}x${sh}+${sx}+${sy}")
 below_blue=$(blue_in "${sw}x200+${sx}+$(( sy + sh + 4 ))")
 [ "$strip_blue" -gt 500 ] || fail "the title strip shows $strip_blue blue pixels"
 [ "$below_blue" -eq 0 ] || fail "blue text reaches below the strip ($below_blue pixels)"
+# The skinned background and the dressed strip, pixel by pixel against the
+# tiles the shared arithmetic places: bitmap 159 from the client area's
+# corner wherever no control lies, and from the strip's own corner under its
+# blue text.
+driver check-background NIMLA_CALIB >"$scratch/background.txt" || fail "$(cat "$scratch/background.txt")"
+driver check-strip NIMLA_CALIB 1020 dressed >"$scratch/strip.txt" || fail "$(cat "$scratch/strip.txt")"
+# The operator line's text in the default dialog font (no loginset.ini in
+# the working directory: 12 points), for the font step further on.
+read -r _ _ default_ink_width default_ink_height < <(driver ink NIMLA_CALIB 1019)
+[ "$default_ink_width" -gt 20 ] || fail "the operator line shows no blue text"
+
+step "the buttons' looks: disabled, under the pointer, the tooltip"
+# The icons are drawn in two colours: normal, and the hover colour for the
+# icon under the mouse; the caption under the mouse is RGB(200, 128, 0).
+normal=1f4e79 hover=c87800 hover_caption=c88000
+count() { driver colour-count NIMLA_CALIB "$1" "$2"; }
+pointer() { DISPLAY=$NIMLA_WINE_DISPLAY xdotool mousemove "$1" "$2"; }
+wait_count() {  # id colour test value: polls until the count passes the test
+  local id=$1 colour=$2 op=$3 value=$4 deadline=$(( $(date +%s) + 5 )) n
+  while :; do
+    n=$(count "$id" "$colour")
+    [ "$n" "$op" "$value" ] && return 0
+    [ "$(date +%s)" -lt "$deadline" ] || fail "button $id shows $n pixels of #$colour (wanted $op $value)"
+    sleep 0.1
+  done
+}
+# Return is enabled and shows its normal icon; the disabled torque button
+# shows its icon greyed, none of it in the icon's colour.
+[ "$(count 1015 $normal)" -gt 20 ] || fail "the return button shows no normal icon"
+[ "$(count 1015 $hover)" -eq 0 ] || fail "the return button shows its hover icon with no pointer over it"
+[ "$(count 1001 $normal)" -eq 0 ] || fail "the disabled torque button shows its icon in colour"
+[ "$(count 1001 808080)" -gt 20 ] || fail "the disabled torque button shows no greyed icon"
+read -r x y < <(driver centre NIMLA_CALIB 1015)
+pointer "$x" "$y"
+wait_count 1015 $hover -gt 20
+[ "$(count 1015 $normal)" -eq 0 ] || fail "the return button shows both icons under the pointer"
+[ "$(driver_utf8 tooltip - 5000)" = "返回" ] || fail "the return button's tooltip is not 返回"
+# Initialise has the focus: its dotted mark is drawn in the hover caption's
+# colour already; under the pointer the caption takes that colour too.
+resting=$(count 1021 $hover_caption)
+[ "$resting" -gt 20 ] || fail "the focused initialise button shows no focus mark"
+read -r x y < <(driver centre NIMLA_CALIB 1021)
+pointer "$x" "$y"
+# Leaving one button for another: the first goes back to its normal icon.
+wait_count 1015 $hover -eq 0
+wait_count 1021 $hover_caption -gt $(( resting + 20 ))
+[ "$(driver_utf8 tooltip - 5000)" = "初始化" ] || fail "the initialise button's tooltip is not 初始化"
+driver screenshot NIMLA_CALIB "$shots/manager-hover.bmp" >/dev/null || fail "no screenshot under the pointer"
+convert "$shots/manager-hover.bmp" "$shots/manager-hover.png" && rm -f "$shots/manager-hover.bmp"
+read -r x y < <(driver centre NIMLA_CALIB 1020)
+pointer "$x" "$y"
+wait_count 1021 $hover_caption -eq "$resting"
+
+step "the credits scroll in the host area"
+first=$(driver signature NIMLA_CALIB 1009)
+deadline=$(( $(date +%s) + 5 ))
+until [ "$(driver signature NIMLA_CALIB 1009)" != "$first" ]; do
+  [ "$(date +%s)" -lt "$deadline" ] || fail "the host area did not change in 5 s"
+  sleep 0.1
+done
 echo "placed start in $(( $(date +%s) - started )) s"
 
 step "a second instance brings the first forward and ends"
@@ -200,11 +265,14 @@ manager_pid=
 [ "$status" -eq 0 ] || fail "the manager ended with $status after the launch"
 [ -e "$calib/CalibEnd.flg" ] || fail "no end flag after the launch and the exit"
 
-step "twenty starts at once: one window"
+step "twenty starts at once: one window, in the working directory's dialog font"
 rm -f "$calib/CalibEnd.flg"
+# loginset.ini in the directory the program starts in: 24 points, twice the
+# default, for every control the placed start's layout scaler moves.
+printf '[DLGFONT]\r\nFONTSIZE=240\r\n' >"$station/loginset.ini"
 pids=()
 for _ in $(seq 1 20); do
-  "$wine_run" "$manager_exe" 0 40 40 900 700 3 demo D01 >/dev/null 2>&1 &
+  (cd "$station" && exec "$wine_run" "$manager_exe" 0 40 40 900 700 3 demo D01) >/dev/null 2>&1 &
   pids+=($!)
 done
 driver wait-window NIMLA_CALIB 60000 || fail "none of the twenty starts showed a window"
@@ -218,6 +286,11 @@ while :; do
 done
 [ "$left" -eq 1 ] || fail "no start kept its window"
 [ "$(driver count NIMLA_CALIB)" = "1" ] || fail "$(driver count NIMLA_CALIB) windows after twenty starts"
+read -r _ _ ink_width ink_height < <(driver ink NIMLA_CALIB 1019)
+[ $(( ink_width * 10 )) -ge $(( default_ink_width * 17 )) ] && [ "$ink_height" -gt "$default_ink_height" ] \
+  || fail "the operator line's text is ${ink_width}x$ink_height in 24 points, ${default_ink_width}x$default_ink_height in 12"
+echo "operator line: ${default_ink_width}x$default_ink_height in 12 points, ${ink_width}x$ink_height in 24"
+rm -f "$station/loginset.ini"
 driver click NIMLA_CALIB 1015
 driver answer CalibManager 1 10000 >/dev/null || fail "no exit question after the twenty starts"
 driver wait-gone NIMLA_CALIB 10000 || fail "OK did not end the window of the twenty starts"
@@ -235,6 +308,17 @@ driver wait-window NIMLA_CALIB 60000 || fail "the manager's window did not appea
 from=$(( $(log_lines) + 1 ))
 driver click NIMLA_CALIB 1001
 driver wait-window FIXTURE_SCREEN 20000 || fail "the component's screen did not show"
+# The screen covers the host area: once it has drawn itself, the credits
+# behind it draw nothing there (they move a pixel every 40 ms, so a capture
+# twice alike is the screen's alone).
+covered=$(driver signature NIMLA_CALIB 1009) deadline=$(( $(date +%s) + 5 ))
+until [ "$(driver signature NIMLA_CALIB 1009)" = "$covered" ]; do
+  [ "$(date +%s)" -lt "$deadline" ] || fail "the host area kept changing under the component's screen"
+  covered=$(driver signature NIMLA_CALIB 1009)
+done
+for _ in 1 2 3; do
+  [ "$(driver signature NIMLA_CALIB 1009)" = "$covered" ] || fail "something moved over the component's screen"
+done
 # While the component's loop runs the column is off, and a close request is
 # not taken: no exit question comes.
 expect_status 3 click NIMLA_CALIB 1003
@@ -250,19 +334,157 @@ driver wait-gone NIMLA_CALIB 10000 || fail "OK did not end the window after the 
 wait "$manager_pid" || fail "the manager ended badly after the screen"
 manager_pid=
 
-step "a fault inside the component's own screen: bench safe, reported, ended"
-from=$(( $(log_lines) + 1 ))
-NIMLA_COMPONENT_MODE=fault-in-screen "$wine_run" "$manager_exe" 2>"$scratch/fault.err" &
+step "the window process killed inside a component's screen: bench safe, named, the window back"
+# The program the line started supervises: the window runs in a second
+# process of it with the same command line and comes back from a new one.
+# Wine shows a process's argv in /proc; this walk's are the ones in its
+# prefix, the isolated bench-safety process aside.
+manager_processes() {
+  local pid
+  for pid in $(pgrep -f 'NimlaCalibManager\.exe'); do
+    grep -qz "^WINEPREFIX=$NIMLA_WINEPREFIX\$" "/proc/$pid/environ" 2>/dev/null || continue
+    tr '\0' '\n' <"/proc/$pid/cmdline" 2>/dev/null | head -1 | grep -q 'NimlaCalibManager\.exe$' || continue
+    tr '\0' '\n' <"/proc/$pid/cmdline" 2>/dev/null | sed -n 2p | grep -qx -- '--nimla-isolated-role' && continue
+    echo "$pid"
+  done
+}
+arguments_of() { tr '\0' '\n' <"/proc/$1/cmdline" | tail -n +2; }
+window_process() {
+  local pid
+  for pid in $(manager_processes); do
+    [ "$pid" != "$supervisor" ] && { echo "$pid"; return 0; }
+  done
+  return 1
+}
+# Until the window process that was there is gone and a new one shows the window.
+wait_new_window() {
+  local old=$1 what=$2 now deadline=$(( $(date +%s) + 60 ))
+  while :; do
+    now=$(window_process || true)
+    [ -n "$now" ] && [ "$now" != "$old" ] && driver wait-window NIMLA_CALIB 100 2>/dev/null && return 0
+    [ "$(date +%s)" -lt "$deadline" ] || fail "the window did not come back after $what: $(cat "$scratch/supervisor.err")"
+    sleep 0.2
+  done
+}
+# The supervisor's own bench calls, from log line $1 on: after the ExtShow,
+# and after the window's own CloseFreb when it made one ($2 window-closed).
+supervisor_bench_calls() {
+  calls_from "$1" | sed -n '/^ExtShow(/,$p' >"$scratch/after-end.txt"
+  if [ "$2" = window-closed ]; then
+    sed -n '/^CloseFreb()$/,$p' "$scratch/after-end.txt" | sed 1d
+  else
+    cat "$scratch/after-end.txt"
+  fi
+}
+expect_supervisor_bench_calls() {
+  local call
+  supervisor_bench_calls "$1" "$2" >"$scratch/supervisor-calls.txt"
+  for call in 'OpenFreb(COM2)' 'CloseFreb()' 'SetSerial(COM1,9600,8,1,NONE)' 'OpenSerial()' 'CloseSerial()'; do
+    grep -qxF "$call" "$scratch/supervisor-calls.txt" \
+      || fail "the supervisor did not call $call after $3: $(tr '\n' ' ' <"$scratch/after-end.txt")"
+  done
+}
+fault_log=$calib/CalibManagerFault.log
+rm -f "$fault_log"
+"$wine_run" "$manager_exe" 2>"$scratch/supervisor.err" &
 manager_pid=$!
-driver wait-window NIMLA_CALIB 60000 || fail "the manager's window did not appear for the fault"
+driver wait-window NIMLA_CALIB 60000 || fail "the manager's window did not appear for the kill"
+supervisor=$(pgrep -P "$manager_pid" | head -1)
+[ -n "$supervisor" ] || fail "no supervisor process"
+from=$(( $(log_lines) + 1 ))
 driver click NIMLA_CALIB 1001
-driver wait-gone NIMLA_CALIB 30000 || fail "the window stayed after the fault in the screen"
+driver wait-window FIXTURE_SCREEN 20000 || fail "the component's screen did not show for the kill"
+window=$(window_process) || fail "no window process"
+# Killed outright, as a component's exit() ends it: nothing of the window
+# runs to stop the rollers; only the supervisor can.
+kill -KILL "$window"
+wait_new_window "$window" "the kill"
+notice=$(driver_utf8 answer CalibManager 1 20000) || fail "no notice after the kill"
+[[ "$notice" == *"在组件 Brannoc.cal 中异常结束"* ]] || fail "the notice after the kill reads: $notice"
+calls_from "$from" | grep -qxF "ExtShow returned" && fail "the killed screen returned"
+expect_supervisor_bench_calls "$from" window-killed "the kill"
+tr -d '\r' <"$fault_log" | grep -q 'supervisor: manager (plain start) ended abnormally: exit status [0-9]* library=.*\\Brannoc\.cal$' \
+  || fail "the fault log does not name the component the window was in: $(cat "$fault_log")"
+driver click NIMLA_CALIB 1015
+driver answer CalibManager 1 10000 >/dev/null || fail "no exit question after the kill"
 status=0
 wait "$manager_pid" || status=$?
 manager_pid=
-[ "$status" -eq 75 ] || fail "the manager ended with $status after the unsafe fault: $(cat "$scratch/fault.err")"
-calls_from "$from" | grep -qxF "ExtShow returned" && fail "the faulting screen returned"
-calls_from "$from" | sed -n '/^ExtShow(/,$p' | grep -qxF "CloseFreb()" || fail "the inverter was not stopped after the fault"
-[ -s "$calib/CalibManagerFault.log" ] || fail "no fault report"
+[ "$status" -eq 0 ] || fail "the supervisor ended with $status after a confirmed exit"
+[ -z "$(manager_processes)" ] || fail "manager processes are left after the exit: $(manager_processes)"
+
+step "a fault inside the component's own screen: bench safe, reported, the window back"
+rm -f "$fault_log"
+from=$(( $(log_lines) + 1 ))
+# Arguments a plain start does not read, there to be carried: a blank, a
+# quote, a trailing backslash.
+NIMLA_COMPONENT_MODE=fault-in-screen "$wine_run" "$manager_exe" "a b" 'c"d' 'e\' 2>"$scratch/supervisor.err" &
+manager_pid=$!
+driver wait-window NIMLA_CALIB 60000 || fail "the manager's window did not appear for the fault"
+# wine-run.sh runs the program it is given as its own child.
+supervisor=$(pgrep -P "$manager_pid" | head -1)
+[ -n "$supervisor" ] || fail "no supervisor process"
+[ "$(manager_processes | wc -l)" -eq 2 ] || fail "not a supervisor and a window: $(manager_processes)"
+expected_arguments=$(printf '%s\n' "a b" 'c"d' 'e\')
+[ "$(calls_from "$from" | grep -c '^ExtDoModal')" -eq 1 ] || fail "the plain start did not log in once"
+faults=0
+for round in 1 2 3; do
+  window=$(window_process) || fail "no window process in round $round"
+  [ "$(arguments_of "$window")" = "$expected_arguments" ] \
+    || fail "the window process runs with $(arguments_of "$window" | tr '\n' ' ') in round $round"
+  round_from=$(( $(log_lines) + 1 ))
+  driver click NIMLA_CALIB 1001 || fail "1001 is not pressable in round $round"
+  faults=$(( faults + 1 ))
+  [ "$round" -eq 3 ] && break
+  # The window goes with its process and comes back from a new one.
+  wait_new_window "$window" "fault $round"
+  notice=$(driver_utf8 answer CalibManager 1 20000) || fail "no notice after the restart in round $round"
+  grep -qF "Brannoc.cal" <<<"$notice" || fail "the notice does not name the component: $notice"
+  calls_from "$round_from" | grep -q '^ExtDoModal' && fail "the restart asked for the login again"
+  [ "$(driver_utf8 text NIMLA_CALIB 1019)" = "login-op[login-tag]2" ] \
+    || fail "the operator line reads $(driver_utf8 text NIMLA_CALIB 1019) after the restart"
+  calls_from "$round_from" | grep -qxF "ExtShow returned" && fail "the faulting screen returned"
+  # The window stopped the inverter itself; then the supervisor, in a
+  # process of its own, opened and closed the inverter and the port again.
+  expect_supervisor_bench_calls "$round_from" window-closed "fault $round"
+  # The window's own line names the component; the supervisor's follows it.
+  tr -d '\r' <"$fault_log" >"$scratch/fault-log.txt"
+  [ "$(grep -c 'library=.*\\Brannoc\.cal entry=ExtShow ' "$scratch/fault-log.txt")" -eq "$round" ] \
+    || fail "the fault log does not name the component for fault $round: $(cat "$scratch/fault-log.txt")"
+  [ "$(grep -c 'supervisor: manager (plain start) ended abnormally: exit status 75, after the unsafe fault it reported$' \
+      "$scratch/fault-log.txt")" -eq "$round" ] || fail "the fault log lacks the supervisor's line: $(cat "$scratch/fault-log.txt")"
+done
+
+step "the third fault within a minute: no restart"
+limit=$(driver_utf8 answer CalibManager 1 60000) || fail "no notice that the restarts stopped"
+grep -qF "不再自动重新启动" <<<"$limit" || fail "the last notice reads: $limit"
+status=0
+wait "$manager_pid" || status=$?
+manager_pid=
+[ "$status" -eq 75 ] || fail "the supervisor ended with $status after three faults: $(cat "$scratch/supervisor.err")"
+[ -z "$(manager_processes)" ] || fail "manager processes are left: $(manager_processes)"
+[ "$(driver count NIMLA_CALIB)" = "0" ] || fail "a window is left after the restarts stopped"
+[ "$(tr -d '\r' <"$fault_log" | grep -c 'supervisor: manager (plain start) ended abnormally')" -eq 3 ] \
+  || fail "the fault log has not three supervisor lines: $(cat "$fault_log")"
+tr -d '\r' <"$fault_log" | grep -q "3 abnormal ends within 60 s, not started again\$" \
+  || fail "the fault log does not say the restarts stopped: $(cat "$fault_log")"
+grep -q "ended abnormally 3 times within 60 s" "$scratch/supervisor.err" \
+  || fail "standard error does not say the restarts stopped: $(cat "$scratch/supervisor.err")"
+
+step "unsupervised (NIMLA_SUPERVISE=0): one process, ended by the fault with 75"
+NIMLA_SUPERVISE=0 NIMLA_COMPONENT_MODE=fault-in-screen "$wine_run" "$manager_exe" 2>"$scratch/unsupervised.err" &
+manager_pid=$!
+driver wait-window NIMLA_CALIB 60000 || fail "the unsupervised window did not appear"
+[ "$(manager_processes | wc -l)" -eq 1 ] || fail "an unsupervised start runs $(manager_processes | wc -l) processes"
+driver click NIMLA_CALIB 1001
+driver wait-gone NIMLA_CALIB 30000 || fail "the unsupervised window stayed after the fault"
+status=0
+wait "$manager_pid" || status=$?
+manager_pid=
+[ "$status" -eq 75 ] || fail "the unsupervised manager ended with $status: $(cat "$scratch/unsupervised.err")"
+[ "$(driver count NIMLA_CALIB)" = "0" ] || fail "something started the unsupervised window again"
+
+step "notices hold nobody up and go with the window"
+"$wine_run" "$notice_exe" >"$scratch/notice.txt" 2>&1 || fail "$(cat "$scratch/notice.txt")"
 
 echo "walk done in $(( $(date +%s) - started )) s; screenshots in $shots"

@@ -49,6 +49,9 @@ step "dialog 102 as the main window"
 shell_pid=$!
 driver wait-window NIMLA_CALIB 60000 || fail "the shell's window did not appear"
 driver check-template NIMLA_CALIB 102 || fail "dialog 102 differs from its template"
+# The undressed title strip: every pixel the colour of its band from white
+# towards black, as the shared arithmetic lays the bands out.
+driver check-strip NIMLA_CALIB 1020 bands >"$shots/strip-bands.txt" || fail "$(cat "$shots/strip-bands.txt")"
 [ "$(driver_utf8 text NIMLA_CALIB 1001)" = "力矩校准" ] || fail "button 1001 does not read 力矩校准 in GBK"
 driver_utf8 controls NIMLA_CALIB >"$shots/controls-102.txt"
 grep -q $'^1016\tButton\t0\t0\t' "$shots/controls-102.txt" || fail "1016 is not listed hidden and disabled"

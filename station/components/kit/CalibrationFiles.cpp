@@ -1,9 +1,7 @@
 #include "station/components/kit/CalibrationFiles.h"
 
-#include <cstdio>
-#include <ctime>
-
 #include "platform/Files.h"
+#include "platform/Process.h"
 #include "platform/Profile.h"
 
 namespace nimla::station {
@@ -15,12 +13,7 @@ std::string CalibrationFiles::PathOf(const char* file) const
 
 std::string CalibrationFiles::Now()
 {
-    const std::time_t t = std::time(nullptr);
-    std::tm local{};
-    ::localtime_r(&t, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-    return text;
+    return platform::LocalTimeText();
 }
 
 bool CalibrationFiles::Write(const std::vector<const char*>& files, const char* section,

@@ -1,7 +1,4 @@
 #pragma once
-#include <QDialog>
-#include <QString>
-
 #include <functional>
 #include <map>
 #include <string>
@@ -9,39 +6,36 @@
 
 #include "components/ComponentRect.h"
 #include "station/components/kit/BenchDevices.h"
-
-class QLabel;
-class QHBoxLayout;
-class QPushButton;
-class QTimer;
+#include "station/components/kit/ScreenWindow.h"
 
 // The screen of a demo calibration function: a title, live readings of one
 // bench device refreshed a few times a second, the function's own buttons, a
 // status line and the finish button "完成". It covers the host rectangle it was
-// given and runs modally until the operator finishes.
+// given and runs modally until the operator finishes. Texts are GBK; the
+// window itself is the toolkit's (ScreenWindow.h).
 
 namespace nimla::station {
 
 struct ValueField {
     const char* key;  // key in the device's readings
-    QString label;
-    QString unit;
+    std::string label;
+    std::string unit;
 };
 
-class CalibrationScreen : public QDialog {
+class CalibrationScreen {
 public:
-    CalibrationScreen(const QString& title, const ComponentRect& rect, BenchDevices& devices, BenchSource source,
+    CalibrationScreen(const std::string& title, const ComponentRect& rect, BenchDevices& devices, BenchSource source,
                       std::vector<ValueField> fields);
 
-    QPushButton* AddAction(const QString& text, std::function<void()> onPress);
-    void SetStatus(const QString& text, bool problem = false);
+    void AddAction(const std::string& text, std::function<void()> onPress);
+    void SetStatus(const std::string& text, bool problem = false);
     // The latest readings (empty before the first good one).
     const std::map<std::string, std::string>& Values() const { return values_; }
     double Number(const char* key) const;
     // Called after each good reading.
     void OnReading(std::function<void()> handler) { onReading_ = std::move(handler); }
     // Shows a free text line under the readings.
-    void SetNote(const QString& text);
+    void SetNote(const std::string& text);
 
     // Reads once at once, then keeps reading while the screen is shown.
     int Run();
@@ -52,13 +46,9 @@ private:
     BenchDevices& devices_;
     BenchSource source_;
     std::vector<ValueField> fields_;
-    std::vector<QLabel*> valueLabels_;
     std::map<std::string, std::string> values_;
     std::function<void()> onReading_;
-    QHBoxLayout* actions_ = nullptr;
-    QLabel* note_ = nullptr;
-    QLabel* status_ = nullptr;
-    QTimer* timer_ = nullptr;
+    ScreenWindow window_;
 };
 
 }  // namespace nimla::station

@@ -1,14 +1,13 @@
 #pragma once
-#include <QString>
-
 #include <memory>
+#include <string>
 
 #include "station/components/kit/BenchDevices.h"
-#include "station/components/kit/QtHost.h"
+#include "station/components/kit/ScreenWindow.h"
 #include "station/components/kit/StationEnvironment.h"
 
-// What every demo component needs for one call: the host's Qt application,
-// the station record from SysENV, and the bench devices named in it.
+// What every demo component needs for one call: the screens' toolkit, the
+// station record from SysENV, and the bench devices named in it.
 
 namespace nimla::station {
 
@@ -17,12 +16,12 @@ public:
     ComponentSession();
 
     // False (after telling the operator why) when the station record is not to be had.
-    bool Ready(const QString& title);
+    bool Ready(const std::string& title);
     StationEnvironment& Station() { return station_; }
     BenchDevices& Devices() { return *devices_; }
 
 private:
-    QtHost host_;
+    ScreenHost host_;
     StationEnvironment station_;
     std::unique_ptr<BenchDevices> devices_;
 };

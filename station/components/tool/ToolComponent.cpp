@@ -9,7 +9,7 @@
 #include "station/components/kit/CalibrationScreen.h"
 #include "station/components/kit/ComponentExport.h"
 #include "station/components/kit/ComponentSession.h"
-#include "ui/Text.h"
+#include "station/components/kit/TextFormat.h"
 
 namespace {
 
@@ -34,16 +34,16 @@ std::vector<ValueField> FieldsFor(BenchSource source)
 {
     switch (source) {
     case BenchSource::Dynamometer:
-        return {{"speed", QStringLiteral("滚筒速度"), QStringLiteral("km/h")},
-                {"force", QStringLiteral("测功机力"), QStringLiteral("N")},
-                {"lift", QStringLiteral("举升器"), QString()}};
+        return {{"speed", "滚筒速度", "km/h"},
+                {"force", "测功机力", "N"},
+                {"lift", "举升器", ""}};
     case BenchSource::GasBench:
-        return {{"HC", QStringLiteral("HC"), QStringLiteral("ppm")},
-                {"CO", QStringLiteral("CO"), QStringLiteral("%")},
-                {"FLOW", QStringLiteral("流量"), QStringLiteral("l/min")}};
+        return {{"HC", "HC", "ppm"},
+                {"CO", "CO", "%"},
+                {"FLOW", "流量", "l/min"}};
     case BenchSource::SmokeBench:
-        return {{"K", QStringLiteral("光吸收系数 K"), QStringLiteral("1/m")},
-                {"N", QStringLiteral("不透光度 N"), QStringLiteral("%")}};
+        return {{"K", "光吸收系数 K", "1/m"},
+                {"N", "不透光度 N", "%"}};
     }
     return {};
 }
@@ -84,16 +84,15 @@ NIMLA_COMPONENT_EXPORT std::int32_t NIMLA_COMPONENT_CDECL ExtPrintScreen(std::in
         return 0;
     const ToolScreen& tool = kTools[number - 1];
     ComponentSession session;
-    if (!session.Ready(QStringLiteral("工具功能")))
+    if (!session.Ready("工具功能"))
         return 0;
-    const QString heading =
-        QStringLiteral("工具功能 ") + QString::number(number) + QStringLiteral(": ") + nimla::ui::fromGbk(titleText);
+    const std::string heading = "工具功能 " + Whole(number) + ": " + titleText;
     CalibrationScreen screen(heading, rect, session.Devices(), tool.source, FieldsFor(tool.source));
     const char* text = reinterpret_cast<const char*>(screenText);
-    screen.SetNote(text != nullptr ? nimla::ui::fromGbk(text) : QString());
+    screen.SetNote(text != nullptr ? text : "");
     std::string error;
     if (!session.Devices().Acquire(tool.source, session.Station(), error))
-        screen.SetStatus(QStringLiteral("无法打开设备: ") + nimla::ui::fromGbk(error), true);
+        screen.SetStatus("无法打开设备: " + error, true);
     screen.Run();
     session.Devices().Release();
     return 1;

@@ -58,7 +58,10 @@ protected:
         ASSERT_NE(::mkdtemp(pattern), nullptr);
         dir_ = pattern;
         std::string problem;
-        ASSERT_TRUE(OperatorFile::Store(dir_ + "/operators.ini", kChineseName, "T01", 3, "right one", problem));
+        // The fewest rounds: the window behaves alike at any count, and each
+        // case starts its own process that stores the operator again.
+        ASSERT_TRUE(OperatorFile::Store(dir_ + "/operators.ini", kChineseName, "T01", 3, "right one", problem,
+                                        kPbkdf2MinIterations));
     }
     static void TearDownTestSuite() { std::system(("rm -rf '" + dir_ + "'").c_str()); }
 

@@ -116,7 +116,8 @@ TEST_F(OperatorFileTest, StoreRefusesWhatWouldBreakTheFile)
     EXPECT_FALSE(OperatorFile::Store(file_, "a=b", "T", 1, "pw", problem));
     EXPECT_FALSE(OperatorFile::Store(file_, "demo", "T\r", 1, "pw", problem));
     EXPECT_FALSE(OperatorFile::Store(file_, "demo", "T", 1, "", problem));
-    EXPECT_FALSE(OperatorFile::Store(dir_ + "/no/such/dir/operators.ini", "demo", "T", 1, "pw", problem));
+    EXPECT_FALSE(
+        OperatorFile::Store(dir_ + "/no/such/dir/operators.ini", "demo", "T", 1, "pw", problem, kPbkdf2MinIterations));
 
     // A corrupt file is left exactly as it was.
     const std::string corrupt = "[Operator]\nName=demo\nthis is not a key\n";
