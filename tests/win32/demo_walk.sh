@@ -102,16 +102,40 @@ driver wait-window NIMLA_CALIB 60000 || fail "the manager's window did not appea
 
 step "a launch turns the rollers through the inverter library; the readings change"
 driver click NIMLA_CALIB 1001 || fail "torque calibration is not pressable"
-if [[ " ${stand_ins[*]} " == *" Brannoc "* ]]; then
-  driver wait-window FIXTURE_SCREEN 20000 || fail "the component's screen did not show"
-fi
 # SendFreb(50.0) went out on COM7 through Wine's serial and the rollers follow.
 wait_bench Rate 'v == "50.0"' "the inverter library's rate did not reach the bench"
-wait_bench Speed 'v + 0 > 5' "the rollers did not speed up"
-first=$(bench_value Speed)
-wait_bench Speed "v + 0 > $first" "the speed stayed at $first"
 if [[ " ${stand_ins[*]} " == *" Brannoc "* ]]; then
+  driver wait-window FIXTURE_SCREEN 20000 || fail "the component's screen did not show"
+  wait_bench Speed 'v + 0 > 5' "the rollers did not speed up"
+  first=$(bench_value Speed)
+  wait_bench Speed "v + 0 > $first" "the speed stayed at $first"
   driver post FIXTURE_SCREEN 0x0111 1 0
+else
+  # The component's own screen reads the dynamometer through the serial
+  # library on the port the manager opened: its speed label (the first value,
+  # 1200) changes while the rollers run up.
+  screen=静态力标定
+  driver wait-window "$screen" 20000 || fail "the torque calibration screen did not show"
+  speed_label() { driver_utf8 text "$screen" 1200 | tr -d '\r'; }
+  deadline=$(( $(date +%s) + 15 ))
+  first=$(speed_label)
+  until [[ "$first" =~ ^[0-9] ]]; do
+    [ "$(date +%s)" -lt "$deadline" ] || fail "the screen shows no speed (\"$first\")"
+    sleep 0.2
+    first=$(speed_label)
+  done
+  second=$first
+  until [ "$second" != "$first" ]; do
+    [ "$(date +%s)" -lt "$deadline" ] || fail "the screen's speed stayed at \"$first\""
+    sleep 0.2
+    second=$(speed_label)
+  done
+  [[ "$second" =~ ^[0-9] ]] || fail "the screen's speed went from \"$first\" to \"$second\""
+  echo "the screen's speed: $first, then $second km/h"
+  driver screenshot "$screen" "$shots/demo-torque-screen.bmp" >/dev/null || fail "no screenshot of the screen"
+  convert "$shots/demo-torque-screen.bmp" "$shots/demo-torque-screen.png" && rm -f "$shots/demo-torque-screen.bmp"
+  driver click "$screen" 1 || fail "the screen's finish button is not pressable"
+  driver wait-gone "$screen" 10000 || fail "the torque calibration screen did not end"
 fi
 # The launch ends with CloseFreb, which brings the rollers to rest.
 wait_bench Rate 'v == "0.0"' "the inverter was not stopped at the launch's end"
