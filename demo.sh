@@ -2,9 +2,16 @@
 # Builds NimlaCalibManager and starts it against the bundled demo station.
 #   ./demo.sh           a plain start: the operator logs in
 #   ./demo.sh --placed  a placed start, as the line's main program starts it
+#   ./demo.sh --windows [--placed]
+#                       the 32-bit Windows program and station under Wine
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
+
+if [ "${1:-}" = --windows ]; then
+  shift
+  exec station/demo/windows-demo.sh "$@"
+fi
 
 scripts/ensure-packages.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null

@@ -83,6 +83,7 @@ targets=(platform_tests presentation_tests sysenv_tests component_tests devices_
 targets+=(station_Brannoc station_Fyrdel station_Pomvel station_Skaldor station_Quelmir station_Tirrow station_Marrowin station_CalibTools station_components_win32_tests)
 targets+=(nimla_notice_check)
 targets+=(station_Login nimla-add-operator station_login_file_tests station_login_window_tests)
+targets+=(station_sysenv station_DynoSerial station_Inverter station_GasBench station_SmokeBench station_devices_tests nimla_host_bench_sim)
 known=$(cmake --build "$build" --target help)
 for t in "${targets[@]}"; do
   if ! grep -q "^$t:" <<<"$known"; then
@@ -95,3 +96,4 @@ cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 # not built: those are the Linux-only ones.
 ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 300 -E '_NOT_BUILT$'
 station/components/login/tests/login_walk.sh "$build"
+tests/win32/demo_walk.sh "$build"

@@ -1,8 +1,14 @@
 #pragma once
 #include <string>
 
-// Where a station port name ("COM6") lives on this machine. The map is an INI
-// file named by the environment setting NIMLA_PORT_MAP:
+// Where a station port name ("COM6") lives on this machine.
+//
+// On Windows the name is the device: "COM6" opens "\\.\COM6" (the form that
+// also reaches COM10 and above); a name given already in that form is taken
+// as it stands. Under Wine the prefix's dosdevices links say where COMn leads.
+//
+// On Linux the map is an INI file named by the environment setting
+// NIMLA_PORT_MAP:
 //
 //   [Ports]
 //   COM6=/dev/ttyUSB0
@@ -23,10 +29,6 @@ class PortMap {
 public:
     // Fills devicePath, or fills error with a sentence for the operator.
     static bool Resolve(const std::string& portName, std::string& devicePath, std::string& error);
-
-    // The same against a given map file (the environment setting is not read).
-    static bool ResolveIn(const std::string& mapFile, const std::string& portName, std::string& devicePath,
-                          std::string& error);
 };
 
 }  // namespace nimla::station

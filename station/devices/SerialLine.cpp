@@ -1,34 +1,13 @@
 #include "station/devices/SerialLine.h"
 
-#include <cerrno>
 #include <chrono>
-#include <cstring>
-#include <fcntl.h>
-#include <poll.h>
-#include <termios.h>
-#include <unistd.h>
+
+// The parts of a serial line that do not depend on the system: which
+// settings are taken, and how received bytes become lines.
 
 namespace nimla::station {
 
 namespace {
-
-bool BaudConstant(int baud, speed_t& out)
-{
-    struct Entry {
-        int baud;
-        speed_t constant;
-    };
-    static constexpr Entry kRates[] = {
-        {1200, B1200},   {2400, B2400},   {4800, B4800},     {9600, B9600},
-        {19200, B19200}, {38400, B38400}, {57600, B57600},   {115200, B115200},
-    };
-    for (const Entry& e : kRates)
-        if (e.baud == baud) {
-            out = e.constant;
-            return true;
-        }
-    return false;
-}
 
 bool Upper(const std::string& s, const char* a, const char* b)
 {
@@ -40,22 +19,20 @@ bool Upper(const std::string& s, const char* a, const char* b)
 
 }  // namespace
 
-bool SerialLine::Open(const std::string& devicePath, int baud, int dataBits, int stopBits,
-                      const std::string& parity, std::string& error)
+bool SerialLine::CheckSettings(int baud, int dataBits, int stopBits, const std::string& parity, Parity& out,
+                               std::string& error)
 {
-    Close();
-    speed_t speed = 0;
-    if (!BaudConstant(baud, speed)) {
+    // The rates the station's devices use; both systems take exactly these,
+    // so a station file behaves the same on either.
+    static constexpr int kRates[] = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
+    bool rateKnown = false;
+    for (int rate : kRates)
+        rateKnown = rateKnown || rate == baud;
+    if (!rateKnown) {
         error = "baud rate " + std::to_string(baud) + " is not supported";
         return false;
     }
-    tcflag_t size = 0;
-    switch (dataBits) {
-    case 5: size = CS5; break;
-    case 6: size = CS6; break;
-    case 7: size = CS7; break;
-    case 8: size = CS8; break;
-    default:
+    if (dataBits < 5 || dataBits > 8) {
         error = std::to_string(dataBits) + " data bits are not supported";
         return false;
     }
@@ -63,94 +40,36 @@ bool SerialLine::Open(const std::string& devicePath, int baud, int dataBits, int
         error = std::to_string(stopBits) + " stop bits are not supported";
         return false;
     }
-    tcflag_t parityFlags = 0;
     if (Upper(parity, "NONE", "N"))
-        parityFlags = 0;
+        out = Parity::None;
     else if (Upper(parity, "EVEN", "E"))
-        parityFlags = PARENB;
+        out = Parity::Even;
     else if (Upper(parity, "ODD", "O"))
-        parityFlags = PARENB | PARODD;
+        out = Parity::Odd;
     else {
         error = "parity " + parity + " is not supported";
         return false;
     }
-
-    const int fd = ::open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        error = "cannot open " + devicePath + ": " + std::strerror(errno);
-        return false;
-    }
-    termios tio{};
-    if (::tcgetattr(fd, &tio) != 0) {
-        error = devicePath + " is not a serial device: " + std::strerror(errno);
-        ::close(fd);
-        return false;
-    }
-    ::cfmakeraw(&tio);
-    tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CSTOPB);
-    tio.c_cflag |= size | parityFlags | CLOCAL | CREAD;
-    if (stopBits == 2)
-        tio.c_cflag |= CSTOPB;
-    tio.c_cc[VMIN] = 0;
-    tio.c_cc[VTIME] = 0;
-    ::cfsetispeed(&tio, speed);
-    ::cfsetospeed(&tio, speed);
-    if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
-        error = "cannot set up " + devicePath + ": " + std::strerror(errno);
-        ::close(fd);
-        return false;
-    }
-    fd_ = fd;
-    pending_.clear();
-    DiscardInput();
     return true;
 }
 
-void SerialLine::Close()
+bool SerialLine::TakePendingLine(std::string& line)
 {
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
-    pending_.clear();
-}
-
-void SerialLine::DiscardInput()
-{
-    pending_.clear();
-    if (fd_ < 0)
-        return;
-    ::tcflush(fd_, TCIFLUSH);
-    char sink[256];
-    while (::read(fd_, sink, sizeof sink) > 0) {
-    }
-}
-
-bool SerialLine::WriteLine(const std::string& line, std::string& error)
-{
-    if (fd_ < 0) {
-        error = "the port is not open";
+    const std::size_t lf = pending_.find('\n');
+    if (lf == std::string::npos)
         return false;
-    }
-    const std::string data = line + "\n";
-    std::size_t done = 0;
-    int stalls = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd_, data.data() + done, data.size() - done);
-        if (n > 0) {
-            done += static_cast<std::size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && ++stalls < 50) {
-            pollfd p{fd_, POLLOUT, 0};
-            ::poll(&p, 1, 10);
-            continue;
-        }
-        error = std::string("cannot write to the port: ") + (n < 0 ? std::strerror(errno) : "no progress");
-        return false;
-    }
+    line = pending_.substr(0, lf);
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    pending_.erase(0, lf + 1);
     return true;
+}
+
+void SerialLine::KeepPending(const char* data, std::size_t size)
+{
+    pending_.append(data, size);
+    if (pending_.size() > 4096)  // a device that never ends its line
+        pending_.erase(0, pending_.size() - 4096);
 }
 
 SerialLine::ReadResult SerialLine::ReadLine(std::string& line, int timeoutMs)
@@ -158,40 +77,14 @@ SerialLine::ReadResult SerialLine::ReadLine(std::string& line, int timeoutMs)
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     for (;;) {
-        const std::size_t lf = pending_.find('\n');
-        if (lf != std::string::npos) {
-            line = pending_.substr(0, lf);
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            pending_.erase(0, lf + 1);
+        if (TakePendingLine(line))
             return ReadResult::Line;
-        }
-        if (fd_ < 0)
+        if (!IsOpen())
             return ReadResult::HungUp;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
             return ReadResult::Timeout;
-        pollfd p{fd_, POLLIN, 0};
-        const int ready = ::poll(&p, 1, static_cast<int>(left));
-        if (ready < 0) {
-            if (errno == EINTR)
-                continue;
-            return ReadResult::HungUp;
-        }
-        if (ready == 0)
-            return ReadResult::Timeout;
-        char buffer[256];
-        const ssize_t n = ::read(fd_, buffer, sizeof buffer);
-        if (n > 0) {
-            pending_.append(buffer, static_cast<std::size_t>(n));
-            if (pending_.size() > 4096)  // a device that never ends its line
-                pending_.erase(0, pending_.size() - 4096);
-            continue;
-        }
-        if (n < 0 && (errno == EAGAIN || errno == EINTR))
-            continue;
-        // Read of 0 with POLLHUP, or EIO: the other end of the line is gone.
-        if ((p.revents & (POLLHUP | POLLERR)) != 0 || n < 0)
+        if (ReadSome(static_cast<int>(left)) == Received::HungUp)
             return ReadResult::HungUp;
     }
 }

@@ -1,16 +1,16 @@
 // The demo device libraries loaded with the real loader, talking to the real
-// bench simulator over pseudo-terminals: what the manager and the calibration
-// components see through the exported names.
+// bench simulator over pseudo-terminals (under Wine through the COM ports the
+// prefix links to them): what the manager and the calibration components see
+// through the exported names.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <string>
-#include <unistd.h>
+#include <thread>
 
 #include "platform/DynamicLibrary.h"
 #include "station/devices/tests/SimulatorProcess.h"
@@ -19,8 +19,11 @@ namespace nimla::station {
 namespace {
 
 using testing::BenchState;
+using testing::SetEnvironment;
 using testing::SimulatorProcess;
 using testing::WaitForBenchState;
+
+constexpr bool kOnWindows = NIMLA_TEST_ON_WINDOWS != 0;
 
 using SetSerialFn = void (*)(const char*, std::int32_t, std::int32_t, std::int32_t, const char*);
 using VoidFn = void (*)();
@@ -42,11 +45,11 @@ Fn Entry(platform::LibraryHandle library, const char* name)
 
 std::string Lib(const char* name)
 {
-    return std::string(NIMLA_STATION_LIB_DIR) + "/" + name;
+    return std::string(NIMLA_STATION_LIB_DIR) + "/" + name + NIMLA_STATION_LIB_SUFFIX;
 }
 
 struct Serial {
-    platform::LibraryHandle handle = platform::OpenLibrary(Lib("DynoSerial.so").c_str());
+    platform::LibraryHandle handle = platform::OpenLibrary(Lib("DynoSerial").c_str());
     SetSerialFn setSerial = Entry<SetSerialFn>(handle, "SetSerial");
     VoidFn open = Entry<VoidFn>(handle, "OpenSerial");
     VoidFn close = Entry<VoidFn>(handle, "CloseSerial");
@@ -66,19 +69,18 @@ class DeviceLibraries : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/nimla-devices-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern), nullptr);
-        dir_ = pattern;
+        dir_ = testing::MakeBenchDir();
+        ASSERT_FALSE(dir_.empty());
         ASSERT_TRUE(simulator_.Start(NIMLA_SIMULATOR, dir_,
                                      "--dyno COM6 --inverter COM7 --analyser COM3 --analyser COM4 --smoke COM5"));
-        ::setenv("NIMLA_PORT_MAP", (dir_ + "/ports.ini").c_str(), 1);
+        SetEnvironment("NIMLA_PORT_MAP", (dir_ + "/ports.ini").c_str());
         ASSERT_NE(serial_.handle, nullptr) << platform::LastLibraryError();
     }
     void TearDown() override
     {
         serial_.close();
         simulator_.Stop();
-        std::system(("rm -rf '" + dir_ + "'").c_str());
+        testing::RemoveBenchDir(dir_);
     }
 
     std::string dir_;
@@ -109,7 +111,7 @@ TEST_F(DeviceLibraries, LiftCommandsMoveTheSimulatedLift)
 
 TEST_F(DeviceLibraries, InverterDrivesRollersThatTheDynamometerReports)
 {
-    platform::LibraryHandle inverter = platform::OpenLibrary(Lib("Inverter.so").c_str());
+    platform::LibraryHandle inverter = platform::OpenLibrary(Lib("Inverter").c_str());
     ASSERT_NE(inverter, nullptr);
     auto openFreb = Entry<OpenFrebFn>(inverter, "OpenFreb");
     auto sendFreb = Entry<SendFrebFn>(inverter, "SendFreb");
@@ -124,7 +126,7 @@ TEST_F(DeviceLibraries, InverterDrivesRollersThatTheDynamometerReports)
     EXPECT_NE(std::strstr(frebError(), "out of range"), nullptr) << frebError();
 
     // With the rollers turning the dynamometer refuses to lift.
-    ::usleep(300 * 1000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(serial_.send(0x1E, 0, 0), 0);
     EXPECT_NE(std::strstr(serial_.lastError(), "rollers turning"), nullptr) << serial_.lastError();
     char values[200];
@@ -141,8 +143,8 @@ TEST_F(DeviceLibraries, InverterDrivesRollersThatTheDynamometerReports)
 
 TEST_F(DeviceLibraries, BenchesStartReadAndStop)
 {
-    platform::LibraryHandle gas = platform::OpenLibrary(Lib("GasBench.so").c_str());
-    platform::LibraryHandle smoke = platform::OpenLibrary(Lib("SmokeBench.so").c_str());
+    platform::LibraryHandle gas = platform::OpenLibrary(Lib("GasBench").c_str());
+    platform::LibraryHandle smoke = platform::OpenLibrary(Lib("SmokeBench").c_str());
     ASSERT_NE(gas, nullptr);
     ASSERT_NE(smoke, nullptr);
     auto startGas = Entry<StartStrFn>(gas, "BENCHStartStr");
@@ -180,12 +182,15 @@ TEST_F(DeviceLibraries, BenchesStartReadAndStop)
 }
 
 // Bad set-ups: each is reported through the result and a sentence, none hangs.
+enum class System { Both, Linux, Windows };
+
 struct BadPort {
     const char* name;
     const char* port;
     std::int32_t baud;
     const char* mapFile;  // nullptr: the simulator's map; "": setting removed
     const char* errorPart;
+    System system;
 };
 
 void PrintTo(const BadPort& c, std::ostream* os)
@@ -198,12 +203,10 @@ class DeviceLibrariesBadPort : public DeviceLibraries, public ::testing::WithPar
 TEST_P(DeviceLibrariesBadPort, CommandIsRefusedWithAReason)
 {
     const BadPort& c = GetParam();
-    if (c.mapFile != nullptr) {
-        if (*c.mapFile == '\0')
-            ::unsetenv("NIMLA_PORT_MAP");
-        else
-            ::setenv("NIMLA_PORT_MAP", c.mapFile, 1);
-    }
+    if (c.system != System::Both && (c.system == System::Windows) != kOnWindows)
+        GTEST_SKIP() << "a case of the other system";
+    if (c.mapFile != nullptr)
+        SetEnvironment("NIMLA_PORT_MAP", *c.mapFile == '\0' ? nullptr : c.mapFile);
     serial_.OpenPort(c.port, c.baud);
     EXPECT_EQ(serial_.send(0x1E, 0, 0), 0);
     EXPECT_NE(std::strstr(serial_.lastError(), c.errorPart), nullptr) << serial_.lastError();
@@ -212,12 +215,17 @@ TEST_P(DeviceLibrariesBadPort, CommandIsRefusedWithAReason)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DeviceLibrariesBadPort,
-    ::testing::Values(BadPort{"PortWithoutMapping", "COM9", 9600, nullptr, "COM9 has no mapping"},
-                      BadPort{"MapSettingMissing", "COM6", 9600, "", "NIMLA_PORT_MAP is not set"},
-                      BadPort{"MapFileMissing", "COM6", 9600, "/nonexistent/ports.ini", "cannot be read"},
-                      BadPort{"DevicePathMissing", "/dev/nimla-no-such-port", 9600, nullptr, "cannot open"},
-                      BadPort{"NotASerialDevice", "/dev/null", 9600, nullptr, "not a serial device"},
-                      BadPort{"UnsupportedBaud", "COM6", 1234, nullptr, "baud rate 1234"}),
+    ::testing::Values(
+        BadPort{"PortWithoutMapping", "COM9", 9600, nullptr, "COM9 has no mapping", System::Linux},
+        BadPort{"MapSettingMissing", "COM6", 9600, "", "NIMLA_PORT_MAP is not set", System::Linux},
+        BadPort{"MapFileMissing", "COM6", 9600, "/nonexistent/ports.ini", "cannot be read", System::Linux},
+        BadPort{"DevicePathMissing", "/dev/nimla-no-such-port", 9600, nullptr, "cannot open", System::Linux},
+        BadPort{"NotASerialDevice", "/dev/null", 9600, nullptr, "not a serial device", System::Linux},
+        // The prefix has no COM12: the name is the device, and it is not there.
+        BadPort{"PortWithoutDevice", "COM12", 9600, nullptr, "cannot open \\\\.\\COM12: no such port",
+                System::Windows},
+        BadPort{"NotACommDevice", "\\\\.\\NUL", 9600, nullptr, "not a serial device", System::Windows},
+        BadPort{"UnsupportedBaud", "COM6", 1234, nullptr, "baud rate 1234", System::Both}),
     [](const ::testing::TestParamInfo<BadPort>& info) { return info.param.name; });
 
 TEST_F(DeviceLibraries, VanishedSimulatorIsReportedNotWaitedOn)
@@ -229,41 +237,40 @@ TEST_F(DeviceLibraries, VanishedSimulatorIsReportedNotWaitedOn)
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(serial_.send(0x1F, 0, 0), 0);
     EXPECT_NE(std::strstr(serial_.lastError(), "COM6"), nullptr) << serial_.lastError();
-    // Reopening finds the map naming a process that is gone (a killed
-    // simulator could not remove its map).
+    // Reopening: on Linux the map names a process that is gone (a killed
+    // simulator could not remove its map); on Windows the COM link leads to a
+    // pseudo-terminal that is no more.
     serial_.close();
     serial_.OpenPort("COM6");
     EXPECT_EQ(serial_.send(0x1F, 0, 0), 0);
-    EXPECT_NE(std::strstr(serial_.lastError(), "is not running"), nullptr) << serial_.lastError();
+    EXPECT_NE(std::strstr(serial_.lastError(), kOnWindows ? "no such port" : "is not running"), nullptr)
+        << serial_.lastError();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
 
 TEST_F(DeviceLibraries, SilentDeviceTimesOut)
 {
-    // A pseudo-terminal nobody answers on: the read deadline ends the wait.
-    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(::grantpt(master), 0);
-    ASSERT_EQ(::unlockpt(master), 0);
-    serial_.OpenPort(::ptsname(master));
+    // A line nobody answers on: the read deadline ends the wait.
+    testing::SilentLine silent;
+    ASSERT_TRUE(silent.Open(dir_));
+    serial_.OpenPort(silent.PortName().c_str());
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(serial_.send(0x1E, 0, 0), 0);
     EXPECT_NE(std::strstr(serial_.lastError(), "no answer"), nullptr) << serial_.lastError();
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     // The request did go out on the line.
-    char seen[64] = {};
-    ::usleep(50 * 1000);
-    ASSERT_GT(::read(master, seen, sizeof seen - 1), 0);
-    EXPECT_EQ(std::string(seen).rfind("CMD 30 0 0\n", 0), 0u) << seen;
-    ::close(master);
+    const std::string seen = silent.Received();
+    EXPECT_EQ(seen.rfind("CMD 30 0 0\n", 0), 0u) << seen;
 }
 
 TEST_F(DeviceLibraries, StoppedSimulatorRemovesItsMap)
 {
-    EXPECT_EQ(::access((dir_ + "/ports.ini").c_str(), F_OK), 0);
+    if (!SimulatorProcess::CanStop())
+        GTEST_SKIP() << "the simulator belongs to the wrapper here";
+    EXPECT_TRUE(std::ifstream(dir_ + "/ports.ini").good());
     const int status = simulator_.Stop();
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_NE(::access((dir_ + "/ports.ini").c_str(), F_OK), 0);
+    EXPECT_TRUE(SimulatorProcess::EndedCleanly(status)) << status;
+    EXPECT_FALSE(std::ifstream(dir_ + "/ports.ini").good());
     EXPECT_EQ(BenchState(dir_, "Running"), "0");
     serial_.OpenPort("COM6");
     EXPECT_EQ(serial_.send(0x1E, 0, 0), 0);

@@ -40,24 +40,7 @@ bool SameName(const std::string& a, const std::string& b)
     return true;
 }
 
-}  // namespace
-
-bool PortMap::Resolve(const std::string& portName, std::string& devicePath, std::string& error)
-{
-    if (!portName.empty() && portName[0] == '/') {
-        devicePath = portName;
-        return true;
-    }
-    const char* map = std::getenv("NIMLA_PORT_MAP");
-    if (map == nullptr || *map == '\0') {
-        error = "port " + portName + " has no mapping: NIMLA_PORT_MAP is not set";
-        return false;
-    }
-    return ResolveIn(map, portName, devicePath, error);
-}
-
-bool PortMap::ResolveIn(const std::string& mapFile, const std::string& portName, std::string& devicePath,
-                        std::string& error)
+bool ResolveIn(const std::string& mapFile, const std::string& portName, std::string& devicePath, std::string& error)
 {
     if (!portName.empty() && portName[0] == '/') {
         devicePath = portName;
@@ -104,6 +87,22 @@ bool PortMap::ResolveIn(const std::string& mapFile, const std::string& portName,
     }
     devicePath = found;
     return true;
+}
+
+}  // namespace
+
+bool PortMap::Resolve(const std::string& portName, std::string& devicePath, std::string& error)
+{
+    if (!portName.empty() && portName[0] == '/') {
+        devicePath = portName;
+        return true;
+    }
+    const char* map = std::getenv("NIMLA_PORT_MAP");
+    if (map == nullptr || *map == '\0') {
+        error = "port " + portName + " has no mapping: NIMLA_PORT_MAP is not set";
+        return false;
+    }
+    return ResolveIn(map, portName, devicePath, error);
 }
 
 }  // namespace nimla::station
