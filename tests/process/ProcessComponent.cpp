@@ -31,7 +31,7 @@ void Enter(const char* entry, std::intptr_t first)
     }
     const char* fault = std::getenv("NIMLA_PROCESS_FAULT");
     if (fault != nullptr && std::strcmp(fault, "1") == 0) {
-        volatile int* nowhere = nullptr;
+        volatile int* volatile nowhere = nullptr;  // a real write: not folded to a trap
         *nowhere = 1;
     }
 }

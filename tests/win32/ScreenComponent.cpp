@@ -27,7 +27,7 @@ INT_PTR CALLBACK ScreenProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         return TRUE;
     }
     case WM_TIMER: {
-        volatile int* nowhere = nullptr;
+        volatile int* volatile nowhere = nullptr;  // a real write: not folded to a trap
         *nowhere = 1;
         return TRUE;
     }
