@@ -12,38 +12,7 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 build=${NIMLA_WIN32_BUILD_DIR:-$root/build-win32}
 
-need_install=0
-command -v i686-w64-mingw32-g++-posix >/dev/null 2>&1 || need_install=1
-command -v i686-w64-mingw32-gcc-posix >/dev/null 2>&1 || need_install=1
-command -v wine >/dev/null 2>&1 || need_install=1
-dpkg-query -W -f='${Status}' wine32:i386 2>/dev/null | grep -q 'install ok installed' || need_install=1
-[ -d /usr/src/googletest/googletest ] || need_install=1
-# The Chinese locale's sources: Wine runs in code page 936 as the stations do.
-[ -f /usr/share/i18n/locales/zh_CN ] && command -v localedef >/dev/null 2>&1 || need_install=1
-# The resources' pictures are drawn at build time; the window test runs on a
-# virtual display with the CJK face the dialog faces stand for.
-for tool in rsvg-convert convert Xvfb xdotool; do
-  command -v "$tool" >/dev/null 2>&1 || need_install=1
-done
-[ -f /usr/share/fonts/truetype/wqy/wqy-zenhei.ttc ] || need_install=1
-if [ "$need_install" -eq 1 ]; then
-  if [ "$(id -u)" -eq 0 ]; then
-    sudo=()
-  elif command -v sudo >/dev/null 2>&1; then
-    sudo=(sudo)
-  else
-    echo "the Windows build needs the mingw cross compiler and 32-bit Wine; run as root or install sudo" >&2
-    exit 1
-  fi
-  export DEBIAN_FRONTEND=noninteractive
-  if ! dpkg --print-foreign-architectures | grep -qx i386; then
-    "${sudo[@]}" dpkg --add-architecture i386
-  fi
-  "${sudo[@]}" apt-get update -qq
-  "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-    g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix wine wine32 googletest locales \
-    librsvg2-bin imagemagick xvfb xauth xdotool fonts-wqy-zenhei
-fi
+scripts/ensure-windows-packages.sh
 
 # A prefix of our own, thrown away at the end; no display, no dialogs.
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/nimla-wine-XXXXXX")
@@ -74,9 +43,10 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 # both front ends share, and their tests; the Windows front end's resources
 # with the driver and the template shell that prove them; the Windows program
 # itself and the screen component its walk (tests/win32/manager_walk.sh, on a
-# display and prefix of its own like the shell's) loads. The demo station's
-# device stand-ins and bench simulator speak termios to pseudo-terminals and
-# are not part of the Windows build.
+# display and prefix of its own like the shell's) loads; the demo station's
+# Windows pieces (SysENV stand-in, components, login, device libraries over
+# Windows serial) with the bench simulator, a Linux program built with the
+# host's compiler that they reach through the prefix's COM links.
 targets=(platform_tests presentation_tests sysenv_tests component_tests devices_tests manager_tests
   manager_core_tests
   win32_resource_tests nimla_template_shell nimla_win32_driver NimlaCalibManager win32_fixture_screen)

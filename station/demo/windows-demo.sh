@@ -8,12 +8,10 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
 build=${NIMLA_WIN32_BUILD_DIR:-$root/build-win32}
 
-for tool in i686-w64-mingw32-g++-posix wine Xvfb; do
-  if ! command -v "$tool" >/dev/null 2>&1; then
-    echo "demo.sh --windows: $tool is missing; scripts/check-windows.sh installs the Windows toolchain and Wine" >&2
-    exit 1
-  fi
-done
+# The host's build tools (the bench simulator is a Linux program), then the
+# cross compiler, Wine and the rest of what the Windows build needs.
+scripts/ensure-packages.sh
+scripts/ensure-windows-packages.sh
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-w64-mingw32.cmake" \
   -DNIMLA_BUILD_UI=OFF -DNIMLA_BUILD_BENCH=OFF >/dev/null
