@@ -52,6 +52,7 @@ targets=(platform_tests presentation_tests sysenv_tests component_tests devices_
   win32_resource_tests nimla_template_shell nimla_win32_driver NimlaCalibManager win32_fixture_screen)
 targets+=(station_Brannoc station_Fyrdel station_Pomvel station_Skaldor station_Quelmir station_Tirrow station_Marrowin station_CalibTools station_components_win32_tests)
 targets+=(nimla_notice_check)
+targets+=(nimla_console_parent)
 targets+=(station_Login nimla-add-operator station_login_file_tests station_login_window_tests)
 targets+=(station_sysenv station_DynoSerial station_Inverter station_GasBench station_SmokeBench station_devices_tests nimla_host_bench_sim)
 known=$(cmake --build "$build" --target help)

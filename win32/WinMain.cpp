@@ -81,6 +81,18 @@ int PostToRunningWindow(int argc, char** argv, const std::string& baseName)
     return 0;
 }
 
+// Points a standard stream whose handle is missing at the console this
+// process is attached to. A window program started with no standard handles
+// has streams with no descriptor at all, and only the C library's reopen by
+// name gives them one; its "w" opens the console's buffer as the console
+// allows. Wine's C library refuses to reopen a stream without a descriptor:
+// there the stream stays silent and nothing else breaks.
+void ToConsole(std::FILE* stream, DWORD which)
+{
+    if (std::freopen("CONOUT$", "w", stream) != nullptr)
+        SetStdHandle(which, reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))));
+}
+
 // A GUI program gets no console of its own; started from one, it borrows the
 // caller's so the check reads on that terminal. A stream the caller already
 // redirected (a file, a pipe: Wine hands a Unix pipe over as it is) stays
@@ -95,12 +107,16 @@ void SpeakOnCallersConsole()
     const bool errMissing = missing(STD_ERROR_HANDLE);
     if (!outMissing && !errMissing)
         return;
-    if (!AttachConsole(ATTACH_PARENT_PROCESS))
+    // Refused as "access denied" when this process is attached already:
+    // Wine attaches a window program to its starter's console from the
+    // start, and a console is all the streams need. Any other refusal means
+    // the caller has none (started from Explorer, the line, a service).
+    if (!AttachConsole(ATTACH_PARENT_PROCESS) && GetLastError() != ERROR_ACCESS_DENIED)
         return;
-    if (outMissing && std::freopen("CONOUT$", "w", stdout) != nullptr)
-        SetStdHandle(STD_OUTPUT_HANDLE, reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stdout))));
-    if (errMissing && std::freopen("CONOUT$", "w", stderr) != nullptr)
-        SetStdHandle(STD_ERROR_HANDLE, reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stderr))));
+    if (outMissing)
+        ToConsole(stdout, STD_OUTPUT_HANDLE);
+    if (errMissing)
+        ToConsole(stderr, STD_ERROR_HANDLE);
 }
 
 // The running instance's window carries its title once it serves; before

@@ -5,18 +5,34 @@
 # the station is whole (0), lacks something (1), or the arguments are
 # malformed (2). No display: the check makes no window.
 #
+# Last, started from a console of its own as a user would from cmd.exe (the
+# console parent, on a virtual display: Wine's console needs one), the check
+# writes on that console.
+#
 # usage: station_check.sh <NimlaCalibManager.exe> <function> <login> <tool> <data>
-#          <serial> <inverter> <bench> <smoke bench> <SysENV dir>
+#          <serial> <inverter> <bench> <smoke bench> <SysENV dir> <console parent>
 set -euo pipefail
 manager_exe=$1 fx_function=$2 fx_login=$3 fx_tool=$4 fx_data=$5
-fx_serial=$6 fx_inverter=$7 fx_bench=$8 fx_smoke=$9 sysenv_dir=${10}
+fx_serial=$6 fx_inverter=$7 fx_bench=$8 fx_smoke=$9 sysenv_dir=${10} console_parent=${11}
 here=$(cd "$(dirname "$0")" && pwd)
 wine_run=$here/../../scripts/wine-run.sh
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/nimla-win32-check-XXXXXX")
 export NIMLA_WINEPREFIX=${NIMLA_WINEPREFIX:-$scratch/prefix}
 export NIMLA_WINE_LOCPATH=${NIMLA_WINE_LOCPATH:-$scratch/locale}
-cleanup() { rm -rf "$scratch"; }
+# The console case's own prefix: a Wine server started without a display
+# (the cases above, or the other tests of scripts/check-windows.sh sharing
+# its prefix) gives every console of its prefix a screen that cannot be
+# written or read.
+console_prefix=$scratch/console-prefix xvfb_pid=
+cleanup() {
+  if [ -d "$console_prefix" ]; then
+    WINEPREFIX=$console_prefix wineserver -k >/dev/null 2>&1 || true
+    WINEPREFIX=$console_prefix wineserver -w >/dev/null 2>&1 || true
+  fi
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$scratch"
+}
 trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; [ -f "${out:-}" ] && { echo "output:" >&2; cat "$out" >&2; }; exit 1; }
@@ -92,4 +108,49 @@ has '"name":"烟度校准"'
 rm "$components/Skaldor.cal"
 check 1 --json
 python3 -c 'import json,sys; json.load(sys.stdin)' <"$out" || fail "--json output does not parse"
+cp "$fx_function" "$components/Skaldor.cal"
+
+echo "-- on the console it was started from"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 1 100); do
+  [ -s "$scratch/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start"
+  sleep 0.1
+done
+[ -s "$scratch/display" ] || fail "Xvfb gave no display within 10 s"
+# The rows come back in UTF-8 from the console's characters. Wine's C
+# library hands what a program writes to its console on widened byte by
+# byte, as if Latin-1, instead of leaving the bytes to the console's code
+# page: a row that is all such characters is taken back to its bytes and
+# read as GBK, which the check wrote; any other row is the console's as it
+# is.
+on_console() {
+  local mode=$1 want=$2 got=0
+  out=$scratch/rows
+  NIMLA_WINEPREFIX=$console_prefix NIMLA_WINE_DISPLAY=:$(cat "$scratch/display") \
+    "$wine_run" "$console_parent" "$mode" "$(winpath "$out")" \
+    "\"$(winpath "$manager_exe")\" --check-station" </dev/null >"$scratch/raw" 2>"$scratch/err" || got=$?
+  [ "$got" -eq "$want" ] || { cat "$scratch/err" >&2; fail "--check-station on a console ($mode) gave $got, expected $want"; }
+  python3 -c '
+import sys
+for row in open(sys.argv[1], encoding="utf-8"):
+    try:
+        row = row.encode("latin-1").decode("gbk")
+    except UnicodeError:
+        pass
+    sys.stdout.write(row)
+' "$out" >"$scratch/console.txt" || fail "the console rows are not UTF-8"
+  out=$scratch/console.txt
+}
+on_console inherit 0
+has "componentDir = \"$(winpath "$components")\""
+has "结果: 本站文件可提供的功能均已提供, 所有库均可加载"
+has "Skaldor.cal: $(winpath "$components")\\Skaldor.cal 可加载, 入口齐全"
+# Named and null standard handles leave the C library's streams with no
+# descriptor: the program reopens them on the console, which Windows' C
+# library does and Wine's refuses (its console stays empty). Either way the
+# check runs to its end, and whatever reaches the console is the check's.
+on_console no-handles 0
+if grep -q . "$out"; then has "结果: 本站文件可提供的功能均已提供, 所有库均可加载"; fi
 echo "station check under Wine: all steps passed"
