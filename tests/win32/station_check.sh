@@ -127,10 +127,11 @@ done
 # is.
 on_console() {
   local mode=$1 want=$2 got=0
+  shift 2
   out=$scratch/rows
   NIMLA_WINEPREFIX=$console_prefix NIMLA_WINE_DISPLAY=:$(cat "$scratch/display") \
     "$wine_run" "$console_parent" "$mode" "$(winpath "$out")" \
-    "\"$(winpath "$manager_exe")\" --check-station" </dev/null >"$scratch/raw" 2>"$scratch/err" || got=$?
+    "\"$(winpath "$manager_exe")\" --check-station $*" </dev/null >"$scratch/raw" 2>"$scratch/err" || got=$?
   [ "$got" -eq "$want" ] || { cat "$scratch/err" >&2; fail "--check-station on a console ($mode) gave $got, expected $want"; }
   python3 -c '
 import sys
@@ -147,6 +148,9 @@ on_console inherit 0
 has "componentDir = \"$(winpath "$components")\""
 has "结果: 本站文件可提供的功能均已提供, 所有库均可加载"
 has "Skaldor.cal: $(winpath "$components")\\Skaldor.cal 可加载, 入口齐全"
+# The usage goes to the standard error, the same console.
+on_console inherit 2 --bogus
+has "--check-station [--json]"
 # Named and null standard handles leave the C library's streams with no
 # descriptor: the program reopens them on the console, which Windows' C
 # library does and Wine's refuses (its console stays empty). Either way the
