@@ -30,7 +30,7 @@ cleanup() {
     WINEPREFIX=$console_prefix wineserver -k >/dev/null 2>&1 || true
     WINEPREFIX=$console_prefix wineserver -w >/dev/null 2>&1 || true
   fi
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
   rm -rf "$scratch"
 }
 trap cleanup EXIT
