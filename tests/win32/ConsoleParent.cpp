@@ -88,7 +88,6 @@ int main(int argc, char** argv)
     start.cb = sizeof start;
     if (!inherit)
         start.dwFlags = STARTF_USESTDHANDLES;
-
     std::string command = argv[3];
     PROCESS_INFORMATION child{};
     if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, inherit ? TRUE : FALSE, 0, nullptr, nullptr,
