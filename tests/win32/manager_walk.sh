@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # The manager's own window under Wine on a virtual display of its own, driven
 # from outside by the Win32 test driver against a station of 32-bit recording
-# fixtures: a placed start (geometry, no login, the buttons' states), a launch
-# pressed by message with the device calls in order, the tool message posted
-# by another program reaching the tool component, the exit confirmed and the
-# end flag written; a second instance bringing the first forward and ending;
-# a plain start logging in through the login component; the supervisor
+# fixtures: a placed start (geometry, no login, the buttons' states with no
+# marker file there), a launch pressed by message with the device calls in
+# order, the tool message posted by another program reaching the tool
+# component, initialise removing the loss data and not one byte more, the
+# exit confirmed and the end flag written; a second instance bringing the
+# first forward and ending; a plain start refused for its rights, then one
+# logging in through the login component; a placed start offering what its
+# one marker serves; the supervisor
 # bringing the window back after its process is killed inside a component's
 # screen (the component named, the bench made safe) and after a fault in a
 # component's own screen (same
