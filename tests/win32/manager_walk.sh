@@ -235,7 +235,9 @@ step "initialise: cancelled, then confirmed; only the loss data goes"
 # The calibration files as a station keeps them: CRLF, GBK comments and
 # values, the loss section between two others in one and last (its header in
 # other letters) in the other, a key of its name elsewhere. Removing the
-# section must leave every other byte as it was.
+# section must leave every other byte as it was. No blank line and no blanks
+# around '=': the platform's own API under Wine drops those on any write, the
+# reviewed difference the platform's profile tests state.
 gbk_file() { printf "$2" | iconv -f UTF-8 -t GBK >"$1"; }
 calib_text='; 标定数据, 请勿手工修改\r\n[TORQUECALIB]\r\nFactor=1.025\r\n'
 calib_loss='[SUPERLOSEPOWER]\r\nLossPower=3.20\r\n; 寄生损耗\r\nTime=2026-12-18 09:00:00\r\n'
