@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # The manager's own window under Wine on a virtual display of its own, driven
 # from outside by the Win32 test driver against a station of 32-bit recording
-# fixtures: a placed start (geometry, no login, the buttons' states), a launch
-# pressed by message with the device calls in order, the tool message posted
-# by another program reaching the tool component, the exit confirmed and the
-# end flag written; a second instance bringing the first forward and ending;
-# a plain start logging in through the login component; the supervisor
+# fixtures: a placed start (geometry, no login, the buttons' states with no
+# marker file there), a launch pressed by message with the device calls in
+# order, the tool message posted by another program reaching the tool
+# component, initialise removing the loss data and not one byte more, the
+# exit confirmed and the end flag written; a second instance bringing the
+# first forward and ending; a plain start refused for its rights, then one
+# logging in through the login component; a placed start offering what its
+# one marker serves; the supervisor
 # bringing the window back after its process is killed inside a component's
 # screen (the component named, the bench made safe) and after a fault in a
 # component's own screen (same
@@ -49,8 +52,8 @@ source "$here/walk_display.sh"
 # The station: components under the station's names, the data directory,
 # the station file the SysENV stand-in reads, one call log for all.
 station=$scratch/station
-components=$station/components calib=$station/calib calls=$station/calls.log
-mkdir -p "$components" "$calib"
+components=$station/components calib=$station/calib calls=$station/calls.log markers=$station/markers
+mkdir -p "$components" "$calib" "$markers"
 for name in Brannoc Fyrdel Pomvel Skaldor Quelmir Tirrow; do cp "$fx_function" "$components/$name.cal"; done
 cp "$fx_data" "$components/Marrowin.cal"
 cp "$fx_login" "$components/Login.cal"
@@ -73,6 +76,10 @@ cp "$fx_tool" "$components/Tool.cal"
   printf 'toolComponentPath=%s\r\n' "$(winpath "$components/Tool.cal")"
   printf 'toolScreenText=screen-text\r\n'
   printf 'managerFilePath=%s\r\n' "$(winpath "$manager_exe")"
+  # Every marker named, none there: a walk step makes the one it wants.
+  for key in markerDynoGas markerDynoSmokeA markerDynoSmokeB markerSmoke markerDynoGasFlow markerDyno markerGas; do
+    printf '%s=%s\r\n' "$key" "$(winpath "$markers/$key.mrk")"
+  done
   printf '[Versions]\r\n[Texts]\r\n'
 } >"$station/station.ini"
 export NIMLA_STATION_FILE=$(winpath "$station/station.ini")
@@ -101,15 +108,19 @@ driver wait-window NIMLA_CALIB 60000 || fail "the manager's window did not appea
 [ "$(driver_utf8 text NIMLA_CALIB 1019)" = "demo[D01]3" ] || fail "the operator line reads $(driver_utf8 text NIMLA_CALIB 1019)"
 calls_from 1 | grep -q '^ExtDoModal' && fail "a placed start called the login component"
 driver_utf8 controls NIMLA_CALIB >"$shots/manager-controls.txt"
-# A placed start offers no function of its own before the line asks: the
-# column is off, initialise and return stay on, 1016 stays hidden.
-state() { awk -F'\t' -v id="$1" '$1 == id { print $3 $4 }' "$shots/manager-controls.txt"; }
-for id in 1001 1003 1004 1005 1006 1007 1010 1011 1012 1013 1018 1008; do
-  [ "$(state $id)" = "01" ] || fail "button $id is $(state $id) (enabled, visible) on a placed start"
-done
-[ "$(state 1021)" = "11" ] || fail "initialise is $(state 1021) on a placed start"
-[ "$(state 1015)" = "11" ] || fail "return is $(state 1015) on a placed start"
-[ "$(state 1016)" = "00" ] || fail "1016 is $(state 1016) on a placed start"
+# The buttons' enabled and visible flags as two digits, from a controls list.
+expect_states() {  # list want what id...
+  local list=$1 want=$2 what=$3 id got; shift 3
+  for id in "$@"; do
+    got=$(awk -F'\t' -v id="$id" '$1 == id { print $3 $4 }' "$list")
+    [ "$got" = "$want" ] || fail "button $id is $got (enabled, visible), not $want, $what"
+  done
+}
+# With every marker file named and none there, a placed start offers no
+# function: the column is off, initialise and return stay on, 1016 hidden.
+expect_states "$shots/manager-controls.txt" 01 "with no marker" 1001 1003 1004 1005 1006 1007 1010 1011 1012 1013 1018 1008
+expect_states "$shots/manager-controls.txt" 11 "with no marker" 1021 1015
+expect_states "$shots/manager-controls.txt" 00 "with no marker" 1016
 expect_status 3 click NIMLA_CALIB 1001
 # The layout scaler took the template's controls to the placed size: the
 # outermost frame, the template's whole area, now ends inside the window.
@@ -220,6 +231,40 @@ grep -qxF "ExtUseDB(0)" "$scratch/tool.txt" || fail "the tool component was not 
 grep -qx 'ExtPrintScreen(静态力标定,screen-text,.*)' "$scratch/tool.txt" || fail "the tool screen was not shown for function 2"
 [ "$(driver_utf8 text NIMLA_CALIB 1020)" = "变负荷测试" ] || fail "the title strip reads $(driver_utf8 text NIMLA_CALIB 1020)"
 
+step "initialise: cancelled, then confirmed; only the loss data goes"
+# The calibration files as a station keeps them: CRLF, GBK comments and
+# values, the loss section between two others in one and last (its header in
+# other letters) in the other, a key of its name elsewhere. Removing the
+# section must leave every other byte as it was. No blank line and no blanks
+# around '=': the platform's own API under Wine drops those on any write, the
+# reviewed difference the platform's profile tests state.
+gbk_file() { printf "$2" | iconv -f UTF-8 -t GBK >"$1"; }
+calib_text='; 标定数据, 请勿手工修改\r\n[TORQUECALIB]\r\nFactor=1.025\r\n'
+calib_loss='[SUPERLOSEPOWER]\r\nLossPower=3.20\r\n; 寄生损耗\r\nTime=2026-12-18 09:00:00\r\n'
+calib_rest='[COASTDOWN]\r\n; 滑行结果\r\nSUPERLOSEPOWER=kept\r\nSpeed=48\r\n'
+result_text='[CalibResult]\r\nOperator=测试员\r\n'
+result_loss='[SuperLosePower]\r\nLossPower=3.10\r\n'
+gbk_file "$calib/calib.ini" "$calib_text$calib_loss$calib_rest"
+gbk_file "$calib/CalibResult.ini" "$result_text$result_loss"
+cp "$calib/calib.ini" "$scratch/calib.before" && cp "$calib/CalibResult.ini" "$scratch/result.before"
+gbk_file "$scratch/calib.expected" "$calib_text$calib_rest"
+gbk_file "$scratch/result.expected" "$result_text"
+driver click NIMLA_CALIB 1021 || fail "initialise is not pressable"
+question=$(driver_utf8 answer 初始化系统 2 10000) || fail "no initialise question to cancel"
+[ "$question" = $'1.删除损耗数据\n\r' ] || fail "the initialise question reads \"$question\""
+# A message the window's thread answers only once back in a loop: a taken
+# Cancel's removal, were there one, would have run before it.
+driver text NIMLA_CALIB 1019 >/dev/null || fail "the window did not answer after Cancel"
+driver wait-window 初始化系统结束 0 2>/dev/null && fail "Cancel went on to initialise"
+cmp "$scratch/calib.before" "$calib/calib.ini" || fail "Cancel changed calib.ini"
+cmp "$scratch/result.before" "$calib/CalibResult.ini" || fail "Cancel changed CalibResult.ini"
+driver click NIMLA_CALIB 1021 || fail "initialise is not pressable after Cancel"
+driver answer 初始化系统 1 10000 >/dev/null || fail "no initialise question to confirm"
+done_text=$(driver_utf8 answer 初始化系统结束 1 10000) || fail "no closing message after initialise"
+[ "$done_text" = $'已经进行初始化如下项目\n\r\n\r1.删除损耗数据\n\r' ] || fail "the closing message reads \"$done_text\""
+cmp "$scratch/calib.expected" "$calib/calib.ini" || fail "calib.ini after initialise: $(od -c "$calib/calib.ini")"
+cmp "$scratch/result.expected" "$calib/CalibResult.ini" || fail "CalibResult.ini after initialise: $(od -c "$calib/CalibResult.ini")"
+
 step "the exit, cancelled then confirmed; the end flag"
 driver click NIMLA_CALIB 1015
 question=$(driver_utf8 answer CalibManager 2 10000) || fail "no exit question to cancel"
@@ -240,7 +285,28 @@ status=0
 "$wine_run" "$manager_exe" --post-message 0x46E 3 2 >/dev/null 2>&1 || status=$?
 [ "$status" -eq 1 ] || fail "the sender gave $status with no window running"
 
-step "a plain start logs in, a press launches the torque function"
+step "a plain start refused for its rights: the refusal, no window, no end flag"
+# The end flag of the exit before is still there: the refused start deletes
+# it before the login and, ending without an exit, writes none.
+[ -e "$calib/CalibEnd.flg" ] || fail "no end flag left from the exit before"
+from=$(( $(log_lines) + 1 ))
+NIMLA_LOGIN_RIGHTS=-1 "$wine_run" "$manager_exe" &
+manager_pid=$!
+driver wait-window 提示 60000 || fail "no refusal after a login with rights -1"
+driver wait-window NIMLA_CALIB 0 2>/dev/null && fail "the window was shown to an operator without rights"
+refusal=$(driver_utf8 answer 提示 1 1000) || fail "the refusal could not be answered"
+[ "$refusal" = "抱歉,权限限制,无法操作!" ] || fail "the refusal reads \"$refusal\""
+status=0
+wait "$manager_pid" || status=$?
+manager_pid=
+[ "$status" -eq 0 ] || fail "the refused start ended with $status"
+[ "$(driver count NIMLA_CALIB)" = "0" ] || fail "a window is left (or came back) after the refusal"
+[ -e "$calib/CalibEnd.flg" ] && fail "the refused start left an end flag"
+# Refused before the device libraries: only the login component was called.
+[ "$(calls_from "$from")" = "$(printf '%s\n' 'ExtDoModal(rights=-1)' 'ExtStop()')" ] \
+  || fail "the refused start called: $(calls_from "$from")"
+
+step "the next plain start logs in, a press launches the torque function"
 rm -f "$calib/CalibEnd.flg"
 from=$(( $(log_lines) + 1 ))
 "$wine_run" "$manager_exe" &
@@ -265,8 +331,12 @@ manager_pid=
 [ "$status" -eq 0 ] || fail "the manager ended with $status after the launch"
 [ -e "$calib/CalibEnd.flg" ] || fail "no end flag after the launch and the exit"
 
-step "twenty starts at once: one window, in the working directory's dialog font"
+step "twenty starts at once: one window, in the working directory's dialog font, offering what its marker serves"
 rm -f "$calib/CalibEnd.flg"
+# One marker there, for a dynamometer with gas bench and flow meter: the
+# dynamometer's functions, exhaust gas, flow and warm-up are offered; smoke
+# (no smoke marker), 1008 (never) and 1016 (never on a placed start) are not.
+: >"$markers/markerDynoGasFlow.mrk"
 # loginset.ini in the directory the program starts in: 24 points, twice the
 # default, for every control the placed start's layout scaler moves.
 printf '[DLGFONT]\r\nFONTSIZE=240\r\n' >"$station/loginset.ini"
@@ -286,6 +356,11 @@ while :; do
 done
 [ "$left" -eq 1 ] || fail "no start kept its window"
 [ "$(driver count NIMLA_CALIB)" = "1" ] || fail "$(driver count NIMLA_CALIB) windows after twenty starts"
+driver controls NIMLA_CALIB >"$scratch/marker-controls.txt"
+expect_states "$scratch/marker-controls.txt" 11 "with markerDynoGasFlow" 1001 1003 1004 1005 1012 1013 1018 1006 1007 1011 1021 1015
+expect_states "$scratch/marker-controls.txt" 01 "with markerDynoGasFlow" 1010 1008
+expect_states "$scratch/marker-controls.txt" 00 "with markerDynoGasFlow" 1016
+rm -f "$markers/markerDynoGasFlow.mrk"
 read -r _ _ ink_width ink_height < <(driver ink NIMLA_CALIB 1019)
 [ $(( ink_width * 10 )) -ge $(( default_ink_width * 17 )) ] && [ "$ink_height" -gt "$default_ink_height" ] \
   || fail "the operator line's text is ${ink_width}x$ink_height in 24 points, ${default_ink_width}x$default_ink_height in 12"
