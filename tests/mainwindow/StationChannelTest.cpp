@@ -158,7 +158,7 @@ TEST_F(StationChannelTest, FramesKeepTheirOrderWhenAHandlerRunsTheLoop)
             peer.flush();
             QElapsedTimer clock;
             clock.start();
-            while (clock.elapsed() < 300)
+            while (clock.elapsed() < 100)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         }
         finished.push_back(w);
