@@ -2,9 +2,12 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QLocalSocket>
 #include <QPointer>
+#include <QSocketNotifier>
 #include <QTimer>
+
+#include <cstring>
+#include <vector>
 
 #include "platform/InstanceMark.h"
 #include "platform/PeerCredentials.h"
@@ -14,24 +17,94 @@ namespace nimla {
 
 namespace {
 
-constexpr int kFramesPerTurn = 256;
-// What one connection may keep waiting in memory; past that the kernel holds
-// the rest and the sender waits.
-constexpr qint64 kReadBufferBytes = static_cast<qint64>(kStationFrameSize) * 2048;
-
-bool PeerIsUs(const QLocalSocket& socket)
-{
-    const qintptr fd = socket.socketDescriptor();
-    return fd >= 0 && platform::PeerIsCurrentUser(static_cast<int>(fd));
-}
+// Whole frames handled per turn of the event loop, so a flooding peer cannot
+// hold the user interface; the kernel keeps the rest and the sender waits.
+constexpr std::size_t kFramesPerTurn = 256;
 
 }  // namespace
 
-StationChannel::StationChannel(int idleMs, QObject* parent)
-    : QObject(parent), idleMs_(idleMs)
-{
-    connect(&server_, &QLocalServer::newConnection, this, &StationChannel::OnNewConnection);
-}
+// One accepted peer: its descriptor watched by the loop, the part of a frame
+// it has sent so far, and the time it may stay silent.
+class StationChannel::Connection : public QObject {
+public:
+    Connection(int fd, int idleMs, StationChannel* channel)
+        : QObject(channel), fd_(fd), notifier_(fd, QSocketNotifier::Read, this), channel_(channel)
+    {
+        idle_.setSingleShot(true);
+        idle_.setInterval(idleMs);
+        connect(&idle_, &QTimer::timeout, this, &Connection::End);
+        connect(&notifier_, &QSocketNotifier::activated, this, &Connection::OnReadable);
+        idle_.start();
+    }
+    ~Connection() override
+    {
+        // The loop must stop watching before the descriptor can be reused.
+        notifier_.setEnabled(false);
+        platform::CloseLocal(fd_);
+    }
+
+private:
+    void End()
+    {
+        notifier_.setEnabled(false);
+        idle_.stop();
+        deleteLater();
+    }
+
+    void OnReadable()
+    {
+        unsigned char buffer[kFramesPerTurn * kStationFrameSize];
+        std::memcpy(buffer, partial_, partialBytes_);
+        std::size_t got = 0;
+        const platform::ReadOutcome outcome =
+            platform::ReadLocal(fd_, buffer + partialBytes_, sizeof buffer - partialBytes_, &got);
+        if (outcome == platform::ReadOutcome::WouldBlock)
+            return;
+        const std::size_t total = partialBytes_ + got;
+        std::vector<StationMessage> messages;
+        bool ended = outcome == platform::ReadOutcome::End;
+        std::size_t at = 0;
+        for (; at + kStationFrameSize <= total; at += kStationFrameSize) {
+            StationMessage msg;
+            if (!DecodeStationMessage(buffer + at, kStationFrameSize, &msg)) {
+                // Once out of step there is no telling where the next frame
+                // starts; what came before it stands.
+                ended = true;
+                break;
+            }
+            messages.push_back(msg);
+        }
+        partialBytes_ = ended ? 0 : total - at;
+        std::memcpy(partial_, buffer + at, partialBytes_);
+        if (!messages.empty())
+            idle_.start();
+        if (ended)
+            End();
+        else
+            notifier_.setEnabled(false);  // no reading in between: frames keep their order
+        QPointer<Connection> self(this);
+        QPointer<StationChannel> channel(channel_);
+        for (const StationMessage& msg : messages) {
+            if (!channel)
+                return;
+            if (msg.kind == StationMessageKind::Activate)
+                emit channel->activateRequested();
+            else
+                emit channel->windowMessage(msg.message, msg.wParam, msg.lParam);
+        }
+        if (self && !ended)
+            notifier_.setEnabled(true);
+    }
+
+    int fd_;
+    QSocketNotifier notifier_;
+    QTimer idle_;
+    StationChannel* channel_;
+    unsigned char partial_[kStationFrameSize] = {};
+    std::size_t partialBytes_ = 0;
+};
+
+StationChannel::StationChannel(int idleMs, QObject* parent) : QObject(parent), idleMs_(idleMs) {}
 
 StationChannel::~StationChannel()
 {
@@ -40,15 +113,14 @@ StationChannel::~StationChannel()
 
 bool StationChannel::Listen(const QString& path)
 {
+    Close();
     listenError_.clear();
     if (path.isEmpty()) {
         listenError_ = QStringLiteral("no private runtime directory for the socket");
         return false;
     }
-    // The toolkit binds in a directory of its own and renames the socket
-    // into place, which would replace whatever file is there: the place is
-    // looked at first.
-    switch (platform::ClearSocketPlace(QFile::encodeName(path).toStdString())) {
+    const std::string place = QFile::encodeName(path).toStdString();
+    switch (platform::ClearSocketPlace(place)) {
     case platform::SocketPlace::Free:
     case platform::SocketPlace::StaleSocket:
         break;
@@ -62,16 +134,28 @@ bool StationChannel::Listen(const QString& path)
         listenError_ = QStringLiteral("its place cannot be examined");
         return false;
     }
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
-    if (server_.listen(path))
-        return true;
-    listenError_ = server_.errorString();
-    return false;
+    std::string why;
+    listenFd_ = platform::ListenLocal(place, &listenFile_, &why);
+    if (listenFd_ < 0) {
+        listenError_ = QString::fromLocal8Bit(why.c_str());
+        return false;
+    }
+    listenPath_ = place;
+    listenNotifier_ = new QSocketNotifier(listenFd_, QSocketNotifier::Read, this);
+    connect(listenNotifier_, &QSocketNotifier::activated, this, &StationChannel::OnNewConnection);
+    return true;
 }
 
 void StationChannel::Close()
 {
-    server_.close();
+    if (listenFd_ < 0)
+        return;
+    delete listenNotifier_;
+    listenNotifier_ = nullptr;
+    platform::RemoveLocalSocketFile(listenPath_, listenFile_);
+    platform::CloseLocal(listenFd_);
+    listenFd_ = -1;
+    listenPath_.clear();
 }
 
 QString StationChannel::SocketPath(const std::string& baseName)
@@ -84,55 +168,12 @@ QString StationChannel::SocketPath(const std::string& baseName)
 
 void StationChannel::OnNewConnection()
 {
-    while (QLocalSocket* socket = server_.nextPendingConnection()) {
-        if (!PeerIsUs(*socket)) {
-            socket->abort();
-            socket->deleteLater();
+    for (int fd; (fd = platform::AcceptLocal(listenFd_)) >= 0;) {
+        if (!platform::PeerIsCurrentUser(fd)) {
+            platform::CloseLocal(fd);
             continue;
         }
-        socket->setReadBufferSize(kReadBufferBytes);
-        auto* idle = new QTimer(socket);
-        idle->setSingleShot(true);
-        idle->setInterval(idleMs_);
-        connect(idle, &QTimer::timeout, socket, &QLocalSocket::abort);
-        connect(socket, &QLocalSocket::readyRead, this,
-                [this, socket, idle] { ReadFrames(socket, idle, kFramesPerTurn); });
-        connect(socket, &QLocalSocket::disconnected, this, [this, socket, idle] {
-            // What the peer wrote before closing is still ours to read.
-            ReadFrames(socket, idle, -1);
-            socket->deleteLater();
-        });
-        idle->start();
-        // Frames may have arrived together with the connection.
-        ReadFrames(socket, idle, kFramesPerTurn);
-    }
-}
-
-void StationChannel::ReadFrames(QLocalSocket* socket, QTimer* idle, int budget)
-{
-    QPointer<QLocalSocket> guard(socket);
-    while (guard && socket->bytesAvailable() >= static_cast<qint64>(kStationFrameSize)) {
-        if (budget == 0) {
-            QMetaObject::invokeMethod(
-                this, [this, guard, idle] { if (guard) ReadFrames(guard.data(), idle, kFramesPerTurn); },
-                Qt::QueuedConnection);
-            return;
-        }
-        if (budget > 0)
-            --budget;
-        unsigned char frame[kStationFrameSize];
-        StationMessage msg;
-        if (socket->read(reinterpret_cast<char*>(frame), sizeof frame) != static_cast<qint64>(sizeof frame) ||
-            !DecodeStationMessage(frame, sizeof frame, &msg)) {
-            // Once out of step there is no telling where the next frame starts.
-            socket->abort();
-            return;
-        }
-        idle->start();  // a child of the socket: alive while the socket is
-        if (msg.kind == StationMessageKind::Activate)
-            emit activateRequested();
-        else
-            emit windowMessage(msg.message, msg.wParam, msg.lParam);
+        new Connection(fd, idleMs_, this);
     }
 }
 
@@ -142,26 +183,14 @@ bool StationChannel::Deliver(const QString& path, const StationMessage& msg, int
     if (path.isEmpty() || !EncodeStationMessage(msg, frame))
         return false;
     const QDeadlineTimer deadline(timeoutMs);
-    QLocalSocket socket;
-    socket.connectToServer(path);
-    if (!socket.waitForConnected(static_cast<int>(deadline.remainingTime())))
+    const int fd = platform::ConnectLocal(QFile::encodeName(path).toStdString(), timeoutMs);
+    if (fd < 0)
         return false;
-    if (!PeerIsUs(socket)) {
-        socket.abort();
-        return false;
-    }
-    if (socket.write(reinterpret_cast<const char*>(frame), sizeof frame) != static_cast<qint64>(sizeof frame)) {
-        socket.abort();
-        return false;
-    }
-    while (socket.bytesToWrite() > 0 && !deadline.hasExpired())
-        if (!socket.waitForBytesWritten(static_cast<int>(deadline.remainingTime())))
-            break;
-    const bool written = socket.bytesToWrite() == 0;
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState && !deadline.hasExpired())
-        socket.waitForDisconnected(static_cast<int>(deadline.remainingTime()));
-    socket.abort();
+    // A local socket's data stays readable by the peer after our close, so
+    // there is nothing to wait for once the frame is written.
+    const bool written = platform::PeerIsCurrentUser(fd) &&
+                         platform::WriteLocal(fd, frame, sizeof frame, static_cast<int>(deadline.remainingTime()));
+    platform::CloseLocal(fd);
     return written;
 }
 

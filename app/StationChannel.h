@@ -1,5 +1,4 @@
 #pragma once
-#include <QLocalServer>
 #include <QObject>
 #include <QString>
 
@@ -7,16 +6,17 @@
 #include <string>
 
 #include "app/StationMessage.h"
+#include "platform/LocalSocket.h"
 
-class QLocalSocket;
-class QTimer;
+class QSocketNotifier;
 
 namespace nimla {
 
 // Both ends of the station's message channel (the frame format and the socket's
 // place are described in app/StationMessage.h). The server side lives on the
 // user-interface thread of the running manager and turns frames into signals;
-// the client side is one blocking call with a deadline.
+// the client side is one blocking call with a deadline. The socket is a plain
+// local one (platform/LocalSocket) watched by the event loop.
 class StationChannel : public QObject {
     Q_OBJECT
 public:
@@ -32,7 +32,8 @@ public:
     bool Listen(const QString& path);
     QString ListenError() const { return listenError_; }
 
-    // Stops listening and removes the socket file.
+    // Stops listening and removes the socket file. Connections already taken
+    // are served to their end.
     void Close();
 
     // <runtime directory>/<baseName>.sock, or empty when there is no private
@@ -49,12 +50,13 @@ signals:
     void windowMessage(quint32 message, qint64 wParam, qint64 lParam);
 
 private:
+    class Connection;
     void OnNewConnection();
-    // budget: whole frames to handle before yielding to the event loop, so a
-    // flooding peer cannot hold the user interface; < 0 reads everything left.
-    void ReadFrames(QLocalSocket* socket, QTimer* idle, int budget);
 
-    QLocalServer server_;
+    int listenFd_ = -1;
+    std::string listenPath_;
+    platform::LocalSocketFile listenFile_;
+    QSocketNotifier* listenNotifier_ = nullptr;
     int idleMs_;
     QString listenError_;
 };

@@ -5,6 +5,7 @@
 
 #include "mainwindow/DialogTemplate.h"
 #include "mainwindow/NimlaCalibManagerDlg.h"
+#include "ui/Fonts.h"
 #include "ui/MoveControl.h"
 #include "ui/Text.h"
 
@@ -19,7 +20,7 @@ AboutBox::AboutBox(const QIcon& icon, QWidget* parent) : QDialog(parent)
     setWindowTitle(ui::fromGbk(tpl.title));
     // The template's font is the dialog's, as the dialog manager gives it;
     // a window does not take it from its owner.
-    QFont templateFont(ui::fromGbk(tpl.face));
+    QFont templateFont(ui::FaceFamily(ui::fromGbk(tpl.face)));
     templateFont.setPointSize(tpl.pointSize);
     setFont(templateFont);
 

@@ -19,6 +19,7 @@
 #include "ui/AccessibleTree.h"
 #include "ui/Colour.h"
 #include "ui/EtchedFrame.h"
+#include "ui/Fonts.h"
 #include "ui/IconButton.h"
 #include "ui/LiveText.h"
 #include "ui/LogScrollBar.h"
@@ -63,7 +64,7 @@ DialogBaseUnits CalibManagerDialog::TemplateBaseUnits(const DialogTemplate& tpl)
     // lowest text controls are 15 units, 22 pixels at 12, and keep 6 x 12 and
     // 851 x 587 pixels, as there; the about box's 8-unit lines need the full
     // 16-pixel line.
-    QFont font(ui::fromGbk(tpl.face));
+    QFont font(ui::FaceFamily(ui::fromGbk(tpl.face)));
     font.setPointSize(tpl.pointSize);
     const QFontMetrics metrics(font);
     const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
@@ -98,7 +99,7 @@ void CalibManagerDialog::CreateTemplateControls()
     const PixelRect size = DialogUnitsToPixels(0, 0, tpl.cx, tpl.cy, units);
     resize(size.width, size.height);
 
-    QFont templateFont(ui::fromGbk(tpl.face));
+    QFont templateFont(ui::FaceFamily(ui::fromGbk(tpl.face)));
     templateFont.setPointSize(tpl.pointSize);
     setFont(templateFont);
 

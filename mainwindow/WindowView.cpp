@@ -11,6 +11,7 @@
 #include "mainwindow/OutsideCodeWatch.h"
 #include "resources/ResourceImages.h"
 #include "ui/Colour.h"
+#include "ui/Fonts.h"
 #include "ui/IconButton.h"
 #include "ui/LiveText.h"
 #include "ui/MessageBoxes.h"
@@ -84,7 +85,7 @@ void CalibManagerDialog::UseTitleFont(bool use)
         functionLabel_->setFont(font());
         return;
     }
-    titleFont_ = std::make_unique<QFont>(ui::fromGbk("幼圆"));
+    titleFont_ = std::make_unique<QFont>(ui::FaceFamily(ui::fromGbk("幼圆")));
     titleFont_->setPixelSize(26);
     titleFont_->setWeight(QFont::Medium);
     functionLabel_->setFont(*titleFont_);

@@ -29,4 +29,9 @@ QString InstallFontSubstitutions()
     return chosen;
 }
 
+QString FaceFamily(const QString& face)
+{
+    return QFont::substitute(face);
+}
+
 }  // namespace nimla::ui

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/Fonts.h"
 #include "ui/Text.h"
 
 namespace nimla::ui {
@@ -105,7 +106,7 @@ void MoveControl::DropListBelow(QComboBox* combo, int extraHeight)
 
 void MoveControl::CreateDialogFont()
 {
-    QFont font(fromGbk(m_fontSettings.FaceName()));
+    QFont font(FaceFamily(fromGbk(m_fontSettings.FaceName())));
     // Size 0 (a FONTSIZE that is no number) leaves the height to the font system.
     if (m_fontSettings.PointSize() > 0)
         font.setPointSizeF(m_fontSettings.PointSize() / 10.0);

@@ -8,6 +8,7 @@
 #include "presentation/TitleStrip.h"
 #include "resources/ResourceImages.h"
 #include "ui/Colour.h"
+#include "ui/Fonts.h"
 #include "ui/Text.h"
 
 namespace nimla::ui {
@@ -117,7 +118,7 @@ QFont MyBitmapStatic::TextFont(int pixelHeight) const
     font.setStretch(QFont::Unstretched);
     // The heaviest weight the toolkit offers stands for weight 1000.
     font.setWeight(QFont::Black);
-    font.setFamily(fromGbk(m_faceName));
+    font.setFamily(FaceFamily(fromGbk(m_faceName)));
     font.setStyleStrategy(QFont::NoAntialias);
     return font;
 }

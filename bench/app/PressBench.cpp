@@ -5,12 +5,14 @@
 // the same outside calls directly through pointers looked up beforehand, as
 // the manager's bindings hold theirs: SysENV's GetVers for the component, the
 // serial port set, opened and closed, the inverter opened, its rate set and
-// closed, the component file opened, ExtShow looked up and called, the file
-// freed. Each press of either is followed by the delivery of the events it
-// posted, so what the window leaves to paint later is counted in its press.
+// closed, the component file opened, every name of the component's slot table
+// looked up (the binding the component contract asks of the loader, ExtShow
+// among them), ExtShow called, the file freed. Each press of either is
+// followed by the delivery of the events it posted, so what the window leaves
+// to paint later is counted in its press.
 // What is left between the two is ours: the device preparation's settings
-// splits, the binding's look-ups, the button column, labels, status line and
-// log box.
+// splits, the slot table and its guards, the button column, labels, status
+// line and log box.
 // Both run on a station of the benchmark's own with the test tree's device
 // libraries, which open any port at once.
 #include <benchmark/benchmark.h>
@@ -22,6 +24,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -30,6 +33,7 @@
 
 #include "bench/app/BenchStation.h"
 #include "components/ComponentRect.h"
+#include "components/ComponentSlots.h"
 #include "devices/SerialSettings.h"
 #include "mainwindow/NimlaCalibManagerDlg.h"
 #include "platform/DynamicLibrary.h"
@@ -182,7 +186,16 @@ void MakeBareDialog(World& w)
         benchmark::DoNotOptimize(o.sendFreb(50.0f));
         using Show = std::int32_t (*)(std::intptr_t, nimla::ComponentRect);
         nimla::platform::LibraryHandle h = nimla::platform::OpenLibrary(component.c_str());
-        auto show = reinterpret_cast<Show>(nimla::platform::FindSymbol(h, "ExtShow"));
+        // Each distinct export name once, as the binding asks the loader.
+        Show show = nullptr;
+        for (int k = 0; k < nimla::kComponentSlotCount; ++k) {
+            if (nimla::kFirstSlotWithSameName.of[k] != k)
+                continue;
+            void* entry = nimla::platform::FindSymbol(h, nimla::kComponentSlots[k].exportName);
+            benchmark::DoNotOptimize(entry);
+            if (std::strcmp(nimla::kComponentSlots[k].exportName, "ExtShow") == 0)
+                show = reinterpret_cast<Show>(entry);
+        }
         if (show != nullptr) {
             benchmark::DoNotOptimize(show(1, nimla::ComponentRect{0, 0, 640, 480}));
             ++w.bareShown;

@@ -2,8 +2,13 @@
 // program's own sender runs as a child process; garbage on the socket is
 // dropped before it gets near the window.
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
+
+#include <sys/stat.h>
+
+#include <vector>
 
 #include "app/StationChannel.h"
 #include "tests/mainwindow/StationTest.h"
@@ -106,6 +111,64 @@ TEST_F(StationChannelTest, GarbageOnTheSocketDoesNothing)
     EXPECT_EQ(window->PendingToolFunction(), -1);
     EXPECT_EQ(window->TitleStrip()->Text(), std::string("标定检测工具"));
     EXPECT_TRUE(CallsSinceStart().empty());
+}
+
+TEST_F(StationChannelTest, SocketIsOwnerOnlyAndCloseRemovesOnlyItsOwn)
+{
+    const std::string place = QFile::encodeName(socketPath).toStdString();
+    struct stat st {};
+    ASSERT_EQ(0, ::lstat(place.c_str(), &st));
+    EXPECT_TRUE(S_ISSOCK(st.st_mode));
+    EXPECT_EQ(0600u, st.st_mode & 0777u);
+    channel.Close();
+    EXPECT_NE(0, ::lstat(place.c_str(), &st)) << "Close left the socket file";
+
+    // A second channel took the place meanwhile: the first's Close leaves it.
+    StationChannel first;
+    ASSERT_TRUE(first.Listen(socketPath));
+    ASSERT_EQ(0, ::unlink(place.c_str()));
+    StationChannel second;
+    ASSERT_TRUE(second.Listen(socketPath)) << second.ListenError().toStdString();
+    first.Close();
+    EXPECT_EQ(0, ::lstat(place.c_str(), &st)) << "Close removed another channel's socket";
+    EXPECT_TRUE(StationChannel::Deliver(socketPath, StationMessage{}, 2000));
+}
+
+// A handler that runs the event loop (as a screen does) while more frames of
+// the same connection arrive: they come after it, in order, not inside it.
+TEST_F(StationChannelTest, FramesKeepTheirOrderWhenAHandlerRunsTheLoop)
+{
+    channel.Close();
+    StationChannel own;
+    ASSERT_TRUE(own.Listen(socketPath));
+    QLocalSocket peer;
+    auto frame = [](qint64 w) {
+        StationMessage msg;
+        msg.kind = StationMessageKind::WindowMessage;
+        msg.message = 0x46E;
+        msg.wParam = w;
+        unsigned char bytes[kStationFrameSize];
+        EncodeStationMessage(msg, bytes);
+        return QByteArray(reinterpret_cast<const char*>(bytes), kStationFrameSize);
+    };
+    std::vector<qint64> finished;
+    QObject::connect(&own, &StationChannel::windowMessage, &own, [&](quint32, qint64 w, qint64) {
+        if (w == 1) {
+            peer.write(frame(2) + frame(3));
+            peer.flush();
+            QElapsedTimer clock;
+            clock.start();
+            while (clock.elapsed() < 100)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        finished.push_back(w);
+    });
+    peer.connectToServer(socketPath);
+    ASSERT_TRUE(peer.waitForConnected(2000));
+    peer.write(frame(1));
+    peer.flush();
+    ASSERT_TRUE(WaitFor([&] { return finished.size() == 3; }));
+    EXPECT_EQ((std::vector<qint64>{1, 2, 3}), finished);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "mainwindow/AboutBox.h"
 #include "mainwindow/DialogTemplate.h"
 #include "tests/mainwindow/StationTest.h"
+#include "ui/Fonts.h"
 #include "ui/IconButton.h"
 #include "ui/Text.h"
 
@@ -160,7 +161,7 @@ TEST(AboutBox, EveryLineFitsItsControlInTheTemplatesFace)
             continue;  // the icon
         ++lines;
         const QFontMetrics metrics(label->font());
-        EXPECT_EQ(label->font().family(), QFont(ui::fromGbk(tpl.face)).family());
+        EXPECT_EQ(label->font().family(), ui::FaceFamily(ui::fromGbk(tpl.face)));
         EXPECT_GE(label->height(), metrics.height()) << label->text().toStdString();
         EXPECT_GE(label->width(), metrics.horizontalAdvance(label->text())) << label->text().toStdString();
     }

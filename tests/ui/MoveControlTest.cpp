@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "tests/ui/QtTestEnvironment.h"
+#include "ui/Fonts.h"
 
 namespace nimla::ui {
 namespace {
@@ -223,8 +224,8 @@ TEST(MoveControl, EveryVisibleControlGetsTheDialogFontFromTheSettings)
     scaler.Rescale();
     ASSERT_TRUE(scaler.FontCreated());
     EXPECT_DOUBLE_EQ(shown->font().pointSizeF(), 9.0);
-    EXPECT_EQ(shown->font().family(), QStringLiteral(u"幼圆"));
-    EXPECT_NE(hidden->font().family(), QStringLiteral(u"幼圆"));
+    EXPECT_EQ(shown->font().family(), FaceFamily(QStringLiteral(u"幼圆")));
+    EXPECT_NE(hidden->font().family(), shown->font().family());
 }
 
 TEST(MoveControl, ControlsBeyondTheFiveHundredthAreScaledWithoutCarry)
