@@ -38,9 +38,11 @@ thread_local bool passingOn = false;
 // half-written entry.
 struct sigaction previous[kSignalCount];
 pthread_mutex_t installLock = PTHREAD_MUTEX_INITIALIZER;
-// Loads plus unloads of libraries when our handlers were last checked; the
-// impossible value until the first guarded call installs them.
+// Loads of libraries when our handlers were last checked; the impossible
+// value until the first guarded call installs them.
 std::atomic<unsigned long long> checkedAtLoads{~0ull};
+// The count at which a guarded call last started and was checked after.
+std::atomic<unsigned long long> firstCallCheckedAt{~0ull};
 
 int IndexOf(int signal)
 {
@@ -144,36 +146,54 @@ void InstallHandlers()
     }
 }
 
+// Only loads count: code that takes our handlers' place arrives with a
+// library, and an unload adds none (counting unloads too had every load after
+// an unload check the four handlers before it as well as after it).
 int CountLoads(dl_phdr_info* info, std::size_t, void* data)
 {
-    *static_cast<unsigned long long*>(data) = info->dlpi_adds + info->dlpi_subs;
+    *static_cast<unsigned long long*>(data) = info->dlpi_adds;
     return 1;  // the first entry carries the counts: stop there
 }
 
-void InstallHandlersLocked()
+unsigned long long LoadsSoFar()
+{
+    unsigned long long loads = 0;
+    dl_iterate_phdr(CountLoads, &loads);
+    return loads;
+}
+
+void InstallHandlersAt(unsigned long long loads)
 {
     pthread_mutex_lock(&installLock);
     InstallHandlers();
+    checkedAtLoads.store(loads, std::memory_order_release);
     pthread_mutex_unlock(&installLock);
 }
 
 // A library that puts its own handler in place of ours does so when it is
 // loaded (its constructors) or in its first call (its run-time's start).
 // Asking the kernel for the four handlers at every call would cost four
-// system calls; the loader's count of loads and unloads costs none. So the
-// handlers are checked again at the first guarded call after that count
-// changed, before it and after it. True when this call checked.
-bool EnsureHandlers()
+// system calls; the loader's count of loads costs none. So the handlers are
+// checked again before a guarded call when the count changed since the last
+// check, after the call when it loaded something itself (a component's load,
+// a component loading a helper), and after the first guarded call made at a
+// new count (that library's first call). Returns the count the call started
+// at.
+unsigned long long EnsureHandlers()
 {
-    unsigned long long loads = 0;
-    dl_iterate_phdr(CountLoads, &loads);
-    if (loads == checkedAtLoads.load(std::memory_order_acquire))
-        return false;
-    pthread_mutex_lock(&installLock);
-    InstallHandlers();
-    checkedAtLoads.store(loads, std::memory_order_release);
-    pthread_mutex_unlock(&installLock);
-    return true;
+    const unsigned long long loads = LoadsSoFar();
+    if (loads != checkedAtLoads.load(std::memory_order_acquire))
+        InstallHandlersAt(loads);
+    return loads;
+}
+
+void CheckHandlersAfter(unsigned long long loadsBefore)
+{
+    const unsigned long long loads = LoadsSoFar();
+    if (loads == loadsBefore && loadsBefore == firstCallCheckedAt.load(std::memory_order_acquire))
+        return;
+    InstallHandlersAt(loads);
+    firstCallCheckedAt.store(loadsBefore, std::memory_order_release);
 }
 
 // A stack overflow in a plug-in would leave no stack for the handler: give the
@@ -215,7 +235,7 @@ bool CallWithFaultGuard(void (*fn)(void*), void* context)
     if (fn == nullptr)
         return false;
     EnsureAlternateStack();
-    const bool checkAfter = EnsureHandlers();
+    const unsigned long long loadsBefore = EnsureHandlers();
 
     GuardFrame frame;
     frame.outer = innermost;
@@ -237,8 +257,7 @@ bool CallWithFaultGuard(void (*fn)(void*), void* context)
     }
     innermost = frame.outer;
     UnblockGuardedSignals();
-    if (checkAfter)
-        InstallHandlersLocked();
+    CheckHandlersAfter(loadsBefore);
     return completed;
 }
 

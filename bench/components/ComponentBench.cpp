@@ -6,13 +6,15 @@
 // loader's work that Load cannot do without, minus our path check, copy and
 // slot table. Three components: one exporting every name (every look-up
 // hits), one exporting three (what real components do: nearly every look-up
-// misses) and one exporting none.
+// misses) and one exporting none. Both sides run in the same iteration, in
+// turns, so that neither inherits a drift of the other's.
 //
 // Guard: a guarded call of a present slot, against its baseline, a call of
 // the same entry through the same kind of pointer with no guard.
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -31,29 +33,56 @@ const Fixture kFixtures[] = {
     {"no names", NIMLA_NO_EXPORT_COMPONENT},
 };
 
-void BM_RawBind(benchmark::State& state)
+void RawBind(const char* path)
 {
-    const char* path = kFixtures[state.range(0)].path;
-    for (auto _ : state) {
-        void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-        for (int k = 0; k < nimla::kComponentSlotCount; ++k)
-            if (nimla::kFirstSlotWithSameName.of[k] == k)
-                benchmark::DoNotOptimize(dlsym(handle, nimla::kComponentSlots[k].exportName));
-        dlclose(handle);
-    }
+    void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+    for (int k = 0; k < nimla::kComponentSlotCount; ++k)
+        if (nimla::kFirstSlotWithSameName.of[k] == k)
+            benchmark::DoNotOptimize(dlsym(handle, nimla::kComponentSlots[k].exportName));
+    dlclose(handle);
 }
-BENCHMARK(BM_RawBind)->DenseRange(0, 2);
 
-void BM_ComponentLibraryBind(benchmark::State& state)
+void OurBind(const char* path)
 {
-    const char* path = kFixtures[state.range(0)].path;
-    for (auto _ : state) {
-        nimla::ComponentLibrary lib;
-        benchmark::DoNotOptimize(lib.Load(path));
-        lib.Unload();
-    }
+    nimla::ComponentLibrary lib;
+    benchmark::DoNotOptimize(lib.Load(path));
+    lib.Unload();
 }
-BENCHMARK(BM_ComponentLibraryBind)->DenseRange(0, 2);
+
+double Nanoseconds(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double, std::nano>(d).count();
+}
+
+// Each iteration binds once each way, the order swapped every iteration:
+// run one after the other, the two sides drifted apart with whatever the
+// loader and the caches had been through before (the baseline alone went
+// from 144 to 105 us over three runs in one process).
+double bindRaw[3];
+double bindOurs[3];
+void BM_BindSideBySide(benchmark::State& state)
+{
+    const int k = static_cast<int>(state.range(0));
+    const char* path = kFixtures[k].path;
+    double raw = 0, ours = 0;
+    bool oursFirst = false;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        oursFirst ? OurBind(path) : RawBind(path);
+        const auto t1 = std::chrono::steady_clock::now();
+        oursFirst ? RawBind(path) : OurBind(path);
+        const auto t2 = std::chrono::steady_clock::now();
+        (oursFirst ? ours : raw) += Nanoseconds(t1 - t0);
+        (oursFirst ? raw : ours) += Nanoseconds(t2 - t1);
+        oursFirst = !oursFirst;
+    }
+    const double n = static_cast<double>(state.iterations());
+    bindRaw[k] = raw / n;
+    bindOurs[k] = ours / n;
+    state.counters["raw_us"] = bindRaw[k] / 1e3;
+    state.counters["ours_us"] = bindOurs[k] / 1e3;
+}
+BENCHMARK(BM_BindSideBySide)->DenseRange(0, 2);
 
 void BM_DirectCall(benchmark::State& state)
 {
@@ -107,13 +136,11 @@ int main(int argc, char** argv)
     benchmark::Shutdown();
 
     auto& t = reporter.nanoseconds;
-    for (int k = 0; k < 3; ++k) {
-        const std::string raw = "BM_RawBind/" + std::to_string(k);
-        const std::string ours = "BM_ComponentLibraryBind/" + std::to_string(k);
-        if (t.count(raw) && t.count(ours))
-            std::printf("bind, component exporting %-9s: Load+Unload / dlopen+look-ups+dlclose = %.2fx (target <= 1.05x)\n",
-                        kFixtures[k].name, t[ours] / t[raw]);
-    }
+    for (int k = 0; k < 3; ++k)
+        if (bindRaw[k] > 0)
+            std::printf("bind, component exporting %-9s: Load+Unload / dlopen+look-ups+dlclose = %.2fx"
+                        " (%.1f vs %.1f us; target <= 1.05x)\n",
+                        kFixtures[k].name, bindOurs[k] / bindRaw[k], bindOurs[k] / 1e3, bindRaw[k] / 1e3);
     if (t.count("BM_DirectCall") && t.count("BM_GuardedCall"))
         std::printf("guard: %.0f ns per call over a direct call (target < 600 ns)\n",
                     t["BM_GuardedCall"] - t["BM_DirectCall"]);
