@@ -182,12 +182,6 @@ driver screenshot NIMLA_CALIB "$shots/demo-station.bmp" >/dev/null || fail "no s
 convert "$shots/demo-station.bmp" "$shots/demo-station.png" && rm -f "$shots/demo-station.bmp"
 
 step "the exit writes the end flag"
-driver click NIMLA_CALIB 1015
-driver answer CalibManager 1 10000 >/dev/null || fail "no exit question"
-driver wait-gone NIMLA_CALIB 10000 || fail "OK did not end the window"
-status=0
-wait "$manager_pid" || status=$?
-manager_pid=
-[ "$status" -eq 0 ] || fail "the manager ended with $status"
-[ -e "$calib/CalibEnd.flg" ] || fail "no end flag after the exit"
+confirm_exit "at the demo's end"
+expect_clean_end "after the exit"
 echo "demo walk done in $(( $(date +%s) - started )) s; screenshot in $shots"

@@ -271,14 +271,8 @@ question=$(driver_utf8 answer CalibManager 2 10000) || fail "no exit question to
 [ "$question" = "确定要退出标定操作 , 确定(退出),取消" ] || fail "the exit question reads \"$question\""
 driver wait-window NIMLA_CALIB 2000 || fail "Cancel ended the window"
 [ -e "$calib/CalibEnd.flg" ] && fail "the end flag was written on Cancel"
-driver click NIMLA_CALIB 1015
-driver answer CalibManager 1 10000 >/dev/null || fail "no exit question to confirm"
-driver wait-gone NIMLA_CALIB 10000 || fail "OK did not end the window"
-status=0
-wait "$manager_pid" || status=$?
-manager_pid=
-[ "$status" -eq 0 ] || fail "the manager ended with $status"
-[ -e "$calib/CalibEnd.flg" ] || fail "no end flag after the confirmed exit"
+confirm_exit "to confirm"
+expect_clean_end "after the confirmed exit"
 
 step "the sender with no window to post to"
 status=0
@@ -322,14 +316,8 @@ calls_from "$from" | grep -E '^(SetSerial|OpenSerial|OpenFreb|SendFreb|ExtShow|C
   'SetSerial(COM1,9600,8,1,NONE)' 'OpenSerial()' 'OpenFreb(COM2)' 'SendFreb(50.00)' \
   'ExtShow(1,...)' 'ExtShow returned' 'CloseSerial()' 'CloseFreb()')" ] \
   || fail "the launch's calls were: $(cat "$scratch/launch.txt")"
-driver click NIMLA_CALIB 1015
-driver answer CalibManager 1 10000 >/dev/null || fail "no exit question after the launch"
-driver wait-gone NIMLA_CALIB 10000 || fail "OK did not end the window after the launch"
-status=0
-wait "$manager_pid" || status=$?
-manager_pid=
-[ "$status" -eq 0 ] || fail "the manager ended with $status after the launch"
-[ -e "$calib/CalibEnd.flg" ] || fail "no end flag after the launch and the exit"
+confirm_exit "after the launch"
+expect_clean_end "after the launch and the exit"
 
 step "twenty starts at once: one window, in the working directory's dialog font, offering what its marker serves"
 rm -f "$calib/CalibEnd.flg"
@@ -366,9 +354,7 @@ read -r _ _ ink_width ink_height < <(driver ink NIMLA_CALIB 1019)
   || fail "the operator line's text is ${ink_width}x$ink_height in 24 points, ${default_ink_width}x$default_ink_height in 12"
 echo "operator line: ${default_ink_width}x$default_ink_height in 12 points, ${ink_width}x$ink_height in 24"
 rm -f "$station/loginset.ini"
-driver click NIMLA_CALIB 1015
-driver answer CalibManager 1 10000 >/dev/null || fail "no exit question after the twenty starts"
-driver wait-gone NIMLA_CALIB 10000 || fail "OK did not end the window of the twenty starts"
+confirm_exit "after the twenty starts"
 for pid in "${pids[@]}"; do
   status=0
   wait "$pid" || status=$?
@@ -403,9 +389,7 @@ driver post FIXTURE_SCREEN 0x0111 1 0
 wait_call "$from" "CloseFreb()"
 [ "$(calls_from "$from" | grep -c '^ExtShow(')" -eq 1 ] || fail "a press during the screen launched again: $(calls_from "$from")"
 calls_from "$from" | grep -qxF "ExtShow returned" || fail "the screen's call did not return"
-driver click NIMLA_CALIB 1015
-driver answer CalibManager 1 10000 >/dev/null || fail "no exit question after the screen"
-driver wait-gone NIMLA_CALIB 10000 || fail "OK did not end the window after the screen"
+confirm_exit "after the screen"
 wait "$manager_pid" || fail "the manager ended badly after the screen"
 manager_pid=
 

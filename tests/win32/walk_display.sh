@@ -25,3 +25,20 @@ expect_status() {
   driver "$@" || got=$?
   [ "$got" -eq "$want" ] || fail "driver $* gave $got, expected $want"
 }
+
+# The operator's confirmed exit: 返回, OK to the question, the window gone.
+# $1 says when, for the failure text.
+confirm_exit() {
+  driver click NIMLA_CALIB 1015
+  driver answer CalibManager 1 10000 >/dev/null || fail "no exit question $1"
+  driver wait-gone NIMLA_CALIB 10000 || fail "OK did not end the window $1"
+}
+# After it: the manager ($manager_pid) ended with 0 and wrote the end flag
+# into $calib.
+expect_clean_end() {
+  local status=0
+  wait "$manager_pid" || status=$?
+  manager_pid=
+  [ "$status" -eq 0 ] || fail "the manager ended with $status $1"
+  [ -e "$calib/CalibEnd.flg" ] || fail "no end flag $1"
+}
