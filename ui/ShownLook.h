@@ -7,7 +7,6 @@
 // from what the window shows of it. A component that runs its own loop turns
 // it, so a locked column is still painted locked while the component's
 // screen is up; one that returns at once leaves nothing to paint.
-#include <QCoreApplication>
 #include <QEvent>
 #include <QPaintEvent>
 #include <QWidget>
@@ -17,8 +16,13 @@
 
 namespace nimla::ui {
 
-// The event a control posts itself to compare its look once the loop turns.
+// The event a control is sent to compare its look once the loop turns.
 QEvent::Type ShownLookCheckEvent();
+
+// Sends control the check event when the loop next turns. Every control that
+// asks before that turn shares one posted event: a press changes a dozen
+// controls, and each posted event wakes the loop's dispatcher again.
+void RequestLookCheck(QWidget& control);
 
 // Where a paint going to target (the control's redirected() device) lands:
 // in the control's window (its backing store), in a picture of it taken by
@@ -35,7 +39,7 @@ public:
         if (checkPosted_)
             return;
         checkPosted_ = true;
-        QCoreApplication::postEvent(&control, new QEvent(ShownLookCheckEvent()));
+        RequestLookCheck(control);
     }
 
     // From the control's paintEvent, with where it paints (its redirected())

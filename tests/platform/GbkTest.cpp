@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/Gbk.h"
 
@@ -34,6 +36,31 @@ TEST(Gbk, InvalidInputHasADefinedResult)
 
     EXPECT_EQ(Utf8ToGbk(std::string("\xC3", 1)), "?");
     EXPECT_EQ(Utf8ToGbk("x\xF0\x9F\x98\x80y"), "x????y");  // no GBK form: replaced byte by byte
+}
+
+// The converters are kept between calls: what one conversion leaves behind
+// (a lead byte cut at the end) must not reach the next, nor another thread's.
+TEST(Gbk, ConversionsDoNotInheritEachOthersState)
+{
+    const std::string gbk = "\xBE\xD9\xC9\xFD";
+    const std::string utf8 = "\xE4\xB8\xBE\xE5\x8D\x87";
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(GbkToUtf8(std::string("x\xBE", 2)), "x\xEF\xBF\xBD");
+        EXPECT_EQ(GbkToUtf8(gbk), utf8);
+        EXPECT_EQ(Utf8ToGbk("\xE4\xB8"), "??");
+        EXPECT_EQ(Utf8ToGbk(utf8), gbk);
+    }
+    std::vector<int> wrong(4, 0);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < 500; ++i)
+                if (GbkToUtf8(gbk) != utf8 || Utf8ToGbk(utf8) != gbk || GbkToUtf8("\xBE") != "\xEF\xBF\xBD")
+                    ++wrong[t];
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(wrong, std::vector<int>(4, 0));
 }
 
 TEST(Gbk, LeadBytes)

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <vector>
 
 #include "tests/ui/QtTestEnvironment.h"
 #include "ui/Colour.h"
@@ -292,6 +294,56 @@ TEST(IconButton, AHighlightEndedByALockIsRepaintedAway)
         QCoreApplication::processEvents();
     EXPECT_FALSE(button->IsHovered());
     EXPECT_GT(counter.paints, 0);
+}
+
+// A press re-icons and locks the whole column: the buttons compare their looks
+// when the loop turns under one posted event between them, each is still
+// compared once and repainted, and one deleted before the turn is skipped.
+TEST(IconButton, ButtonsChangedInOneTurnShareOneCheck)
+{
+    QWidget window;
+    window.resize(200, 13 * 40);
+    std::vector<IconButton*> buttons;
+    for (int i = 0; i < 13; ++i) {
+        buttons.push_back(new IconButton(&window));
+        buttons.back()->setGeometry(0, i * 40, 165, 38);
+        buttons.back()->SetIcons(Solid(Qt::green), Solid(Qt::blue));
+    }
+    window.show();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+
+    struct Counter : QObject {
+        int postedChecks = 0;
+        std::map<QObject*, int> checks;
+        std::map<QObject*, int> paints;
+        bool eventFilter(QObject* receiver, QEvent* event) override
+        {
+            if (event->type() == ShownLookCheckEvent()) {
+                if (receiver->isWidgetType())
+                    ++checks[receiver];
+                else
+                    ++postedChecks;
+            }
+            paints[receiver] += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    QCoreApplication::instance()->installEventFilter(&counter);
+    for (IconButton* button : buttons)
+        button->SetIcons(Solid(Qt::red), Solid(Qt::yellow));
+    delete buttons.back();
+    buttons.pop_back();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    QCoreApplication::instance()->removeEventFilter(&counter);
+
+    EXPECT_EQ(counter.postedChecks, 1);
+    EXPECT_EQ(counter.checks.size(), buttons.size());
+    for (IconButton* button : buttons) {
+        EXPECT_EQ(counter.checks[button], 1);
+        EXPECT_GT(counter.paints[button], 0);
+    }
 }
 
 TEST(IconButton, IconsByResourceNumber)
