@@ -24,7 +24,7 @@ for dir in "$build"/bench/*/; do
   for program in "$dir"*; do
     [ -f "$program" ] && [ -x "$program" ] || continue
     name=$(basename "$program")
-    case "$name" in *_baseline) continue ;; esac  # run by its benchmark
+    case "$name" in *_baseline | *.*) continue ;; esac  # run by its benchmark, or a library
     echo "=== $name"
     case "$name" in
       app_startup_bench) "$program" "${NIMLA_STARTUP_ROUNDS:-15}" || status=1 ;;

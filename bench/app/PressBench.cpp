@@ -1,18 +1,21 @@
 // One press of the torque calibration button (1001) on the real, shown main
-// window, from the mouse press to ExtShow having returned, against its
-// baseline: the same mouse press and release through the toolkit
-// (QTest::mouseClick) on a button of a bare, shown dialog whose handler makes
-// the same outside calls directly through pointers looked up beforehand, as
-// the manager's bindings hold theirs: SysENV's GetVers for the component, the
-// serial port set, opened and closed, the inverter opened, its rate set and
-// closed, the component file opened, every name of the component's slot table
+// window, against its baseline: the same mouse press and release through the
+// toolkit (QTest::mouseClick) on a button of a bare, shown dialog whose
+// handler makes the same outside calls directly through pointers looked up
+// beforehand, as the manager's bindings hold theirs: SysENV's GetVers for the
+// component, the serial port set and opened, the inverter opened and its rate
+// set, the component file opened, every name of the component's slot table
 // looked up (the binding the component contract asks of the loader, ExtShow
-// among them), ExtShow called, the file freed. Each press of either is
-// followed by the delivery of the events it posted, so what the window leaves
-// to paint later is counted in its press.
-// What is left between the two is ours: the device preparation's settings
-// splits, the slot table and its guards, the button column, labels, status
-// line and log box.
+// among them), ExtShow called, the file freed, the ports closed. What is left
+// between the two is ours: the device preparation's settings splits, the slot
+// table and its guards, the button column, labels, status line and log box.
+//
+// Two figures. To the screen: from the press to ExtShow entered (the
+// component stamps the clock there), what the operator waits for. Complete:
+// from the press to ExtShow returned and the events the press posted
+// delivered (the repaints among them), so what the window leaves for later is
+// counted too. Both sides run in the same iteration, in turns.
+//
 // Both run on a station of the benchmark's own with the test tree's device
 // libraries, which open any port at once.
 #include <benchmark/benchmark.h>
@@ -22,13 +25,11 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "bench/app/BenchStation.h"
@@ -39,6 +40,22 @@
 #include "platform/DynamicLibrary.h"
 #include "ui/Fonts.h"
 #include "ui/MessageBoxes.h"
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+Clock::time_point screenUpAt;
+long screensUp = 0;
+
+}  // namespace
+
+// Called by the press component as ExtShow is entered.
+extern "C" __attribute__((visibility("default"))) void NimlaBenchScreenUp()
+{
+    screenUpAt = Clock::now();
+    ++screensUp;
+}
 
 namespace {
 
@@ -83,7 +100,6 @@ struct World {
     OutsideCalls outside;
     std::unique_ptr<QDialog> bare;
     QPushButton* bareButton = nullptr;
-    int bareShown = 0;
 };
 
 World& TheWorld()
@@ -95,8 +111,8 @@ World& TheWorld()
 bool Ready(benchmark::State& state)
 {
     World& w = TheWorld();
-    if (!w.window) {
-        state.SkipWithError("the window did not come up");
+    if (!w.window || !w.bareButton) {
+        state.SkipWithError("the window did not come up, or the bare dialog's outside calls were not found");
         return false;
     }
     return true;
@@ -110,63 +126,68 @@ void DeliverPosted()
     QCoreApplication::sendPostedEvents();
 }
 
-void BM_ButtonPressToExtShow(benchmark::State& state)
+double Microseconds(Clock::duration d)
+{
+    return std::chrono::duration<double, std::micro>(d).count();
+}
+
+struct PressFigures {
+    double toScreen = 0;
+    double complete = 0;
+};
+
+// One press; false when it did not reach ExtShow.
+bool Press(QPushButton* button, PressFigures& sum)
+{
+    const long before = screensUp;
+    const Clock::time_point t0 = Clock::now();
+    QTest::mouseClick(button, Qt::LeftButton);
+    DeliverPosted();
+    const Clock::time_point t1 = Clock::now();
+    if (screensUp != before + 1)
+        return false;
+    sum.toScreen += Microseconds(screenUpAt - t0);
+    sum.complete += Microseconds(t1 - t0);
+    return true;
+}
+
+PressFigures ours;
+PressFigures bare;
+
+void BM_PressSideBySide(benchmark::State& state)
 {
     if (!Ready(state))
         return;
     World& w = TheWorld();
+    PressFigures o, b;
+    bool oursFirst = false;
+    bool reached = true;
     for (auto _ : state) {
-        QTest::mouseClick(w.torqueButton, Qt::LeftButton);
-        DeliverPosted();
+        if (oursFirst)
+            reached = Press(w.torqueButton, o) && Press(w.bareButton, b);
+        else
+            reached = Press(w.bareButton, b) && Press(w.torqueButton, o);
+        if (!reached)
+            break;
+        oursFirst = !oursFirst;
     }
-    if (!w.boxes.Requests().empty())
-        state.SkipWithError("the press showed a message box");
-}
-BENCHMARK(BM_ButtonPressToExtShow)->Unit(benchmark::kMicrosecond);
-
-void BM_BareDialogPress(benchmark::State& state)
-{
-    if (!Ready(state) || !TheWorld().bareButton) {
-        state.SkipWithError("the bare dialog's outside calls were not found");
+    if (!reached) {
+        state.SkipWithError("a press did not reach ExtShow");
         return;
     }
-    World& w = TheWorld();
-    const int before = w.bareShown;
-    for (auto _ : state) {
-        QTest::mouseClick(w.bareButton, Qt::LeftButton);
-        DeliverPosted();
+    if (!w.boxes.Requests().empty()) {
+        state.SkipWithError("a press showed a message box");
+        return;
     }
-    if (w.bareShown - before != static_cast<int>(state.iterations()))
-        state.SkipWithError("a bare press did not reach ExtShow");
+    const double n = static_cast<double>(state.iterations());
+    ours = {o.toScreen / n, o.complete / n};
+    bare = {b.toScreen / n, b.complete / n};
+    state.counters["ours_screen_us"] = ours.toScreen;
+    state.counters["bare_screen_us"] = bare.toScreen;
+    state.counters["ours_complete_us"] = ours.complete;
+    state.counters["bare_complete_us"] = bare.complete;
 }
-BENCHMARK(BM_BareDialogPress)->Unit(benchmark::kMicrosecond);
-
-// Keeps each benchmark's time per iteration, to print the ratio at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.iterations > 0)
-                perIteration[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> perIteration;
-};
-
-// One press with the component's call log on: the press must reach ExtShow.
-bool PressReachesExtShow(World& w)
-{
-    const std::string log = w.station->Root() + "/calls.log";
-    setenv("NIMLA_PROCESS_CALL_LOG", log.c_str(), 1);
-    w.window->OnFunctionButton(1001);
-    unsetenv("NIMLA_PROCESS_CALL_LOG");
-    std::ifstream in(log);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::remove(log.c_str());
-    return text.str().find("ExtShow\n") != std::string::npos;
-}
+BENCHMARK(BM_PressSideBySide)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
 // The bare dialog's handler: the press's outside calls, nothing of ours.
 void MakeBareDialog(World& w)
@@ -196,10 +217,8 @@ void MakeBareDialog(World& w)
             if (std::strcmp(nimla::kComponentSlots[k].exportName, "ExtShow") == 0)
                 show = reinterpret_cast<Show>(entry);
         }
-        if (show != nullptr) {
+        if (show != nullptr)
             benchmark::DoNotOptimize(show(1, nimla::ComponentRect{0, 0, 640, 480}));
-            ++w.bareShown;
-        }
         nimla::platform::CloseLibrary(h);
         o.closeSerial();
         o.closeFreb();
@@ -216,7 +235,6 @@ int main(int argc, char** argv)
         NIMLA_BENCH_COMPONENT,
         nimla::bench::BenchDeviceLibraries{NIMLA_BENCH_SERIAL, NIMLA_BENCH_INVERTER, NIMLA_BENCH_BENCH,
                                            NIMLA_BENCH_SMOKE_BENCH});
-    unsetenv("NIMLA_PROCESS_CALL_LOG");
     unsetenv("NIMLA_DEVICE_CALL_LOG");
     static int qtArgc = 1;
     static char name[] = "app_press_bench";
@@ -226,8 +244,8 @@ int main(int argc, char** argv)
     w.sink = std::make_unique<nimla::ui::ScopedMessageBoxSink>(&w.boxes);
     w.window = std::make_unique<nimla::CalibManagerDialog>(std::vector<std::string>{
         "NimlaCalibManager", "-1", "0", "0", "800", "600", "3", "demo", "D01"});
-    if (!w.window->InitWindow() || !w.boxes.Requests().empty() || !PressReachesExtShow(w)) {
-        std::fprintf(stderr, "press bench: the window did not come up, or a press does not reach ExtShow\n");
+    if (!w.window->InitWindow() || !w.boxes.Requests().empty()) {
+        std::fprintf(stderr, "press bench: the window did not come up\n");
         w.window.reset();
     }
     if (w.window) {
@@ -243,14 +261,15 @@ int main(int argc, char** argv)
     QCoreApplication::processEvents();
 
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto press = reporter.perIteration.find("BM_ButtonPressToExtShow");
-    const auto bare = reporter.perIteration.find("BM_BareDialogPress");
-    if (press != reporter.perIteration.end() && bare != reporter.perIteration.end())
-        std::printf("button press -> ExtShow vs the same press on a bare dialog making the same outside calls: "
-                    "ratio %.2fx   (target <= 1.2x)\n",
-                    press->second / bare->second);
+    benchmark::RunSpecifiedBenchmarks();
+    if (ours.toScreen > 0 && bare.toScreen > 0) {
+        std::printf("button press -> ExtShow entered vs the same press on a bare dialog making the same outside "
+                    "calls: %.2fx (%.0f vs %.0f us; target <= 1.2x)\n",
+                    ours.toScreen / bare.toScreen, ours.toScreen, bare.toScreen);
+        std::printf("button press -> ExtShow returned and the posted events delivered, the same comparison: "
+                    "%.2fx (%.0f vs %.0f us)\n",
+                    ours.complete / bare.complete, ours.complete, bare.complete);
+    }
     std::fflush(stdout);
     w.window.reset();
     w.bare.reset();

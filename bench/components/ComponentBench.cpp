@@ -54,10 +54,14 @@ double Nanoseconds(std::chrono::steady_clock::duration d)
     return std::chrono::duration<double, std::nano>(d).count();
 }
 
-// Each iteration binds once each way, the order swapped every iteration:
-// run one after the other, the two sides drifted apart with whatever the
-// loader and the caches had been through before (the baseline alone went
-// from 144 to 105 us over three runs in one process).
+// The two sides take turns of kTurn binds, the first side swapped every
+// turn: run one after the other, the two sides drifted apart with whatever
+// the loader and the caches had been through before (the baseline alone went
+// from 144 to 105 us over three runs in one process). Turns rather than
+// single binds because the raw side's dlopen is another library's load,
+// which the guard must check its handlers after; in the manager nothing else
+// loads between two presses, so only a turn's first bind pays for it.
+constexpr int kTurn = 32;
 double bindRaw[3];
 double bindOurs[3];
 void BM_BindSideBySide(benchmark::State& state)
@@ -68,15 +72,17 @@ void BM_BindSideBySide(benchmark::State& state)
     bool oursFirst = false;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        oursFirst ? OurBind(path) : RawBind(path);
+        for (int i = 0; i < kTurn; ++i)
+            oursFirst ? OurBind(path) : RawBind(path);
         const auto t1 = std::chrono::steady_clock::now();
-        oursFirst ? RawBind(path) : OurBind(path);
+        for (int i = 0; i < kTurn; ++i)
+            oursFirst ? RawBind(path) : OurBind(path);
         const auto t2 = std::chrono::steady_clock::now();
         (oursFirst ? ours : raw) += Nanoseconds(t1 - t0);
         (oursFirst ? raw : ours) += Nanoseconds(t2 - t1);
         oursFirst = !oursFirst;
     }
-    const double n = static_cast<double>(state.iterations());
+    const double n = static_cast<double>(state.iterations()) * kTurn;
     bindRaw[k] = raw / n;
     bindOurs[k] = ours / n;
     state.counters["raw_us"] = bindRaw[k] / 1e3;
