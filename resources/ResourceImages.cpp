@@ -12,6 +12,7 @@
 #include <QSvgRenderer>
 
 #include <memory>
+#include <utility>
 
 namespace nimla::ui {
 
@@ -136,12 +137,20 @@ QImage DecodeBottomUpBmp24(const QByteArray& bytes)
     const qint64 stride = (width * 3 + 3) / 4 * 4;
     if (offset < 54 || offset + stride * height > bytes.size())
         return QImage();
-    // The rows are the toolkit's BGR888 as they stand, bottom row first: a
-    // view over the bytes, flipped into an image of its own, leaves the
-    // pixel work to the toolkit's own converters.
-    const QImage rows(reinterpret_cast<const uchar*>(bytes.constData() + offset), static_cast<int>(width),
-                      static_cast<int>(height), static_cast<qsizetype>(stride), QImage::Format_BGR888);
-    const QImage image = rows.mirrored(false, true);
+    // Straight into the pixel format the window paints from, bottom row
+    // first, in one pass on this thread: left to the toolkit, the BGR888
+    // rows were converted by its thread pool, and starting the pool's
+    // threads cost the start-up several times what the pixels do.
+    QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
+    if (image.isNull())
+        return QImage();
+    const uchar* const pixels = reinterpret_cast<const uchar*>(bytes.constData() + offset);
+    for (qint64 y = 0; y < height; ++y) {
+        const uchar* src = pixels + (height - 1 - y) * stride;
+        QRgb* dst = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(y)));
+        for (qint64 x = 0; x < width; ++x, src += 3)
+            dst[x] = qRgb(src[2], src[1], src[0]);
+    }
     return image;
 }
 
@@ -180,9 +189,9 @@ QPixmap DecodeBackground()
     if (!file.open(QIODevice::ReadOnly))
         return QPixmap();
     const QByteArray bytes = file.readAll();
-    const QImage image = DecodeBottomUpBmp24(bytes);
+    QImage image = DecodeBottomUpBmp24(bytes);
     if (!image.isNull())
-        return QPixmap::fromImage(image);
+        return QPixmap::fromImage(std::move(image));
     QPixmap pixmap;
     pixmap.loadFromData(bytes, "BMP");
     return pixmap;

@@ -1,6 +1,7 @@
 #include "ui/BDialog.h"
 
 #include <QEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 
@@ -92,11 +93,21 @@ void BDialog::EraseBackground(QPainter& painter, const QSize& client) const
     }
 }
 
-void BDialog::paintEvent(QPaintEvent*)
+void BDialog::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
+    // Rectangle by rectangle: the area the opaque controls leave to paint is
+    // a region, and the toolkit blends a bitmap into a region row by row on
+    // its own thread pool (starting its threads at the first paint), where
+    // into a rectangle it copies the rows.
+    const QRegion& area = event->region();
+    const bool split = area.rectCount() > 1;
     if (m_mode != Stretch || m_bitmap.isNull()) {
-        EraseBackground(painter, size());
+        for (const QRect& r : area) {
+            if (split)
+                painter.setClipRect(r);
+            EraseBackground(painter, size());
+        }
         return;
     }
     const qreal ratio = devicePixelRatioF();
@@ -111,7 +122,11 @@ void BDialog::paintEvent(QPaintEvent*)
         m_stretched = std::move(picture);
         m_stretchInputs = inputs;
     }
-    painter.drawImage(0, 0, m_stretched);
+    for (const QRect& r : area) {
+        if (split)
+            painter.setClipRect(r);
+        painter.drawImage(0, 0, m_stretched);
+    }
 }
 
 void BDialog::SetThinBorder(bool border)

@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QImage>
+#include <QScreen>
+#include <QGuiApplication>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
 
@@ -199,6 +202,60 @@ QLabel* Cover(QWidget& dialog, QRect geometry)
     label->setPalette(pal);
     label->setGeometry(geometry);
     return label;
+}
+
+// What a shown window's backing store holds, as the screen shows it.
+QImage OnScreen(QWidget& window)
+{
+    window.show();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    return QGuiApplication::primaryScreen()->grabWindow(window.winId()).toImage().convertToFormat(
+        QImage::Format_RGB32);
+}
+
+// Opaque controls leave a shown window a region of several rectangles to
+// paint: the background is painted into each, in every mode, as into one.
+TEST(BDialog, BackgroundAroundOpaqueControlsIsTheSameAsWithout)
+{
+    const QImage pattern = PositionPattern(550, 345);
+    struct Case {
+        int mode;
+        const char* name;
+    } cases[] = {{BDialog::Tile, "tile"}, {BDialog::Centre, "centre"}, {BDialog::Stretch, "stretch"}};
+    for (const Case& c : cases) {
+        BDialog plain(102);
+        plain.resize(900, 600);
+        plain.SetBackgroundBitmap(QPixmap::fromImage(pattern));
+        plain.SetBackgroundMode(c.mode);
+        const QImage expected = OnScreen(plain);
+        plain.hide();
+
+        BDialog covered(102);
+        covered.resize(900, 600);
+        covered.SetBackgroundBitmap(QPixmap::fromImage(pattern));
+        covered.SetBackgroundMode(c.mode);
+        Cover(covered, QRect(500, 300, 120, 90));  // across a tile corner
+        Cover(covered, QRect(20, 520, 300, 40));
+        struct RegionSeen : QObject {
+            int rects = 0;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::Paint)
+                    rects = std::max(rects, static_cast<QPaintEvent*>(event)->region().rectCount());
+                return false;
+            }
+        } seen;
+        covered.installEventFilter(&seen);
+        const QImage shown = OnScreen(covered);
+        ASSERT_EQ(shown.size(), expected.size()) << c.name;
+        EXPECT_GT(seen.rects, 1) << c.name << ": the area to paint was one rectangle";
+        const QPoint samples[] = {{0, 0},     {499, 299}, {621, 300}, {560, 391}, {549, 299},
+                                  {499, 345}, {19, 519},  {320, 530}, {899, 599}, {100, 561}};
+        for (const QPoint& p : samples)
+            EXPECT_EQ(shown.pixel(p), expected.pixel(p)) << c.name << " at " << p.x() << "," << p.y();
+        EXPECT_EQ(shown.pixel(560, 340), qRgb(255, 255, 255)) << c.name;
+    }
 }
 
 // Whether every pixel of the window's outermost ring is black, side by side.
