@@ -1,8 +1,8 @@
 #include "platform/OsPath_posix.h"
 
-#include <iconv.h>
-
 #include <cerrno>
+
+#include "platform/Iconv_posix.h"
 
 namespace nimla::platform {
 
@@ -17,16 +17,16 @@ bool IsAscii(std::string_view text)
 }
 
 // All or nothing: the first byte iconv cannot take fails the whole text.
-bool ConvertStrictly(const char* to, const char* from, std::string_view in, std::string& out)
+bool ConvertStrictly(const IconvConverter& converter, std::string_view in, std::string& out)
 {
     out.clear();
     if (IsAscii(in)) {
         out.assign(in);
         return true;
     }
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1))
+    if (!converter.Usable())
         return false;
+    iconv_t cd = converter.Fresh();
     char* src = const_cast<char*>(in.data());
     std::size_t srcLeft = in.size();
     bool ok = true;
@@ -41,7 +41,6 @@ bool ConvertStrictly(const char* to, const char* from, std::string_view in, std:
         if (rc == static_cast<std::size_t>(-1) && errno != E2BIG)
             ok = false;
     }
-    iconv_close(cd);
     if (!ok)
         out.clear();
     return ok;
@@ -51,12 +50,12 @@ bool ConvertStrictly(const char* to, const char* from, std::string_view in, std:
 
 bool OsPathFromGbk(std::string_view gbk, std::string& out)
 {
-    return ConvertStrictly("UTF-8", "GBK", gbk, out);
+    return ConvertStrictly(GbkToUtf8Converter(), gbk, out);
 }
 
 bool GbkFromOsName(std::string_view name, std::string& out)
 {
-    return ConvertStrictly("GBK", "UTF-8", name, out);
+    return ConvertStrictly(Utf8ToGbkConverter(), name, out);
 }
 
 }  // namespace nimla::platform
