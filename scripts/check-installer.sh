@@ -43,6 +43,10 @@ if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchain-i686-w64-mingw32.cmake" \
     -DNIMLA_BUILD_UI=OFF -DNIMLA_BUILD_BENCH=OFF >/dev/null
+else
+  # The tree may have been configured before makensis was installed above:
+  # configuring again looks for a tool the cache holds as not found.
+  cmake -S "$root" -B "$build" >/dev/null
 fi
 cmake --build "$build" -j "$jobs" --target nimla_setup nimla_win32_driver nimla_template_shell
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
