@@ -39,7 +39,8 @@ done
 say() { echo "demo: $*" >&2; }
 winpath() { local p=$1; printf 'Z:%s' "${p//\//\\}"; }
 
-# The simulator is kept as the Linux demo keeps it (bench/simulator.pid).
+# The simulator is started and kept as the Linux demo keeps it
+# (bench/simulator.pid).
 stop_simulator() { NIMLA_DEMO_HOME=$home "$here/prepare.sh" --stop; }
 
 if [ "$mode" = stop ]; then
@@ -98,18 +99,7 @@ if [ -e "$adder" ]; then
   fi
 fi
 
-stop_simulator
-rm -f "$home/bench/ports.ini"
-"$build/station/bin/nimla-bench-sim" --dir "$home/bench" \
-  --dyno COM6 --inverter COM7 --analyser COM3 --analyser COM4 --smoke COM5 \
-  >"$home/bench/simulator.log" 2>&1 &
-echo $! >"$home/bench/simulator.pid"
-for _ in $(seq 50); do [ -e "$home/bench/ports.ini" ] && break; sleep 0.1; done
-if [ ! -e "$home/bench/ports.ini" ]; then
-  say "the bench simulator did not start; see $home/bench/simulator.log"
-  stop_simulator
-  exit 1
-fi
+NIMLA_DEMO_HOME=$home "$here/prepare.sh" --build "$build" --start-simulator || exit 1
 "$here/wine-prefix.sh" ports "$home/bench/ports.ini"
 
 export NIMLA_SYSTEM_DIR=$(winpath "$home/system")

@@ -11,6 +11,9 @@
 #       environment (export lines) the manager needs; stop it with --stop.
 #   prepare.sh --stop
 #       stop a simulator started with --print-env.
+#   prepare.sh --build BUILD --start-simulator
+#       (re)start only the bench simulator in the background, with BUILD's
+#       simulator; the Windows demo starts its simulator so.
 #
 # The per-user copy is NIMLA_DEMO_HOME, else ${XDG_DATA_HOME:-~/.local/share}/nimla-demo.
 # Nothing is ever written into the source tree. The demo operator is "demo"
@@ -33,6 +36,7 @@ while [ $# -gt 0 ]; do
     --placed) placed=1; shift ;;
     --print-env) mode=env; shift ;;
     --stop) mode=stop; shift ;;
+    --start-simulator) mode=simulator; shift ;;
     *) extra+=("$1"); shift ;;
   esac
 done
@@ -52,19 +56,41 @@ stop_simulator() {
   fi
 }
 
+# Started afresh in the background; it writes the port map once its ports
+# are up.
+start_simulator() {
+  stop_simulator
+  mkdir -p "$home/bench"
+  rm -f "$home/bench/ports.ini"
+  "$build/station/bin/nimla-bench-sim" --dir "$home/bench" \
+    --dyno COM6 --inverter COM7 --analyser COM3 --analyser COM4 --smoke COM5 \
+    > "$home/bench/simulator.log" 2>&1 &
+  echo $! > "$home/bench/simulator.pid"
+  for _ in $(seq 50); do [ -e "$home/bench/ports.ini" ] && break; sleep 0.1; done
+  if [ ! -e "$home/bench/ports.ini" ]; then
+    say "the bench simulator did not start; see $home/bench/simulator.log"
+    stop_simulator
+    return 1
+  fi
+}
+
 if [ "$mode" = stop ]; then
   stop_simulator
   exit 0
 fi
 
 if [ -z "$build" ]; then
-  say "usage: prepare.sh --build BUILD-DIR [--program PROGRAM] [--placed | --print-env] | --stop"
+  say "usage: prepare.sh --build BUILD-DIR [--program PROGRAM] [--placed | --print-env | --start-simulator] | --stop"
   exit 2
 fi
 build=$(cd "$build" && pwd)
 case "$home" in
   "$here"*|"$(cd "$here/../.." && pwd)"/station*) say "NIMLA_DEMO_HOME must not be inside the source tree"; exit 2 ;;
 esac
+if [ "$mode" = simulator ]; then
+  start_simulator
+  exit
+fi
 
 need=(
   "$build/station/sysenv/SysENV.dll"
@@ -108,18 +134,7 @@ elif [ ! -e "$operators" ]; then
 fi
 
 # The bench simulator.
-stop_simulator
-rm -f "$home/bench/ports.ini"
-"$build/station/bin/nimla-bench-sim" --dir "$home/bench" \
-  --dyno COM6 --inverter COM7 --analyser COM3 --analyser COM4 --smoke COM5 \
-  > "$home/bench/simulator.log" 2>&1 &
-echo $! > "$home/bench/simulator.pid"
-for _ in $(seq 50); do [ -e "$home/bench/ports.ini" ] && break; sleep 0.1; done
-if [ ! -e "$home/bench/ports.ini" ]; then
-  say "the bench simulator did not start; see $home/bench/simulator.log"
-  stop_simulator
-  exit 1
-fi
+start_simulator || exit 1
 
 export NIMLA_SYSTEM_DIR=$home/system
 export NIMLA_STATION_FILE=$home/system/station.ini
