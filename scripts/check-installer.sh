@@ -63,17 +63,16 @@ misplaced=$(cd "$stage/demo" && find . -type f \( -iname 'SysENV*.dll' -a ! -pat
   -o -iname '*.cal' -a ! -path './demo/station/components/*' \) | tr '\n' ' ')
 [ -z "$misplaced" ] || { echo "check-installer: demo pieces outside the starter's layout: $misplaced" >&2; exit 1; }
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/nimla-installer-XXXXXX")
-export NIMLA_WINEPREFIX=$scratch/prefix NIMLA_WINE_LOCPATH=$scratch/locale
+# shellcheck source=../tests/win32/walk_scratch.sh
+source "$root/tests/win32/walk_scratch.sh"
+walk_scratch nimla-installer
+# A locale of its own too, whatever the caller's.
+export NIMLA_WINE_LOCPATH=$scratch/locale
 prefix=$NIMLA_WINEPREFIX
-xvfb_pid= program_pid=
+program_pid=
 cleanup() {
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null || true
-  WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true
-  WINEPREFIX=$prefix wineserver -w >/dev/null 2>&1 || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$scratch"
+  walk_teardown
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }

@@ -24,22 +24,18 @@ driver_exe=$build/tests/win32/nimla_win32_driver.exe
 shots=$build/tests/win32/screenshots
 mkdir -p "$shots"
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/nimla-win32-demo-XXXXXX")
-export NIMLA_WINEPREFIX=$scratch/prefix
-export NIMLA_WINE_LOCPATH=${NIMLA_WINE_LOCPATH:-$scratch/locale}
+# shellcheck source=walk_scratch.sh
+source "$root/tests/win32/walk_scratch.sh"
+walk_scratch nimla-win32-demo
 export NIMLA_DEMO_HOME=$scratch/demo
 # The operator's password chosen here, so none is made up and printed.
 NIMLA_DEMO_PASSWORD=$(od -An -N12 -tx1 /dev/urandom | tr -d ' \n')
 export NIMLA_DEMO_PASSWORD
-xvfb_pid= manager_pid=
+manager_pid=
 cleanup() {
   [ -n "$manager_pid" ] && kill "$manager_pid" 2>/dev/null || true
   "$root/station/demo/prepare-windows.sh" --stop || true
-  WINEPREFIX=$NIMLA_WINEPREFIX wineserver -k >/dev/null 2>&1 || true
-  WINEPREFIX=$NIMLA_WINEPREFIX wineserver -w >/dev/null 2>&1 || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$scratch"
+  walk_teardown
 }
 trap cleanup EXIT
 fail() {

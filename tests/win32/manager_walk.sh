@@ -26,19 +26,15 @@ here=$(cd "$(dirname "$0")" && pwd)
 wine_run=$here/../../scripts/wine-run.sh
 mkdir -p "$shots"
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/nimla-win32-manager-XXXXXX")
-export NIMLA_WINEPREFIX=$scratch/prefix
-export NIMLA_WINE_LOCPATH=${NIMLA_WINE_LOCPATH:-$scratch/locale}
-xvfb_pid= manager_pid= shell_pid= pids=()
+# shellcheck source=walk_scratch.sh
+source "$here/walk_scratch.sh"
+walk_scratch nimla-win32-manager
+manager_pid= shell_pid= pids=()
 cleanup() {
   [ -n "$manager_pid" ] && kill "$manager_pid" 2>/dev/null || true
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   [ -n "$shell_pid" ] && kill "$shell_pid" 2>/dev/null || true
-  WINEPREFIX=$NIMLA_WINEPREFIX wineserver -k >/dev/null 2>&1 || true
-  WINEPREFIX=$NIMLA_WINEPREFIX wineserver -w >/dev/null 2>&1 || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$scratch"
+  walk_teardown
 }
 trap cleanup EXIT
 

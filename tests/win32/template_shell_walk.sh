@@ -15,17 +15,13 @@ mkdir -p "$shots"
 
 # A prefix and a display of its own: the console tests' prefix runs with no
 # display at all, and Wine's desktop keeps the display it first started on.
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/nimla-win32-gui-XXXXXX")
-export NIMLA_WINEPREFIX=$scratch/prefix
-export NIMLA_WINE_LOCPATH=${NIMLA_WINE_LOCPATH:-$scratch/locale}
-xvfb_pid= shell_pid=
+# shellcheck source=walk_scratch.sh
+source "$here/walk_scratch.sh"
+walk_scratch nimla-win32-gui
+shell_pid=
 cleanup() {
   [ -n "$shell_pid" ] && kill "$shell_pid" 2>/dev/null || true
-  WINEPREFIX=$NIMLA_WINEPREFIX wineserver -k >/dev/null 2>&1 || true
-  WINEPREFIX=$NIMLA_WINEPREFIX wineserver -w >/dev/null 2>&1 || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$scratch"
+  walk_teardown
 }
 trap cleanup EXIT
 

@@ -1,6 +1,7 @@
-# Sourced by the Windows window walks after they set scratch, wine_run,
-# driver_exe, xvfb_pid and fail(): a virtual display of the walk's own, the
-# prefix made on it before the programs start side by side, and the driver.
+# Sourced by the Windows window walks after walk_scratch (walk_scratch.sh)
+# and after they set wine_run, driver_exe and fail(): a virtual display of the
+# walk's own, the prefix made on it before the programs start side by side,
+# and the driver.
 
 Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
 xvfb_pid=$!

@@ -12,16 +12,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 wine_run=$here/../../../scripts/wine-run.sh
 driver_exe=
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/nimla-win32-screens-XXXXXX")
-export NIMLA_WINEPREFIX=$scratch/prefix
-export NIMLA_WINE_LOCPATH=${NIMLA_WINE_LOCPATH:-$scratch/locale}
-xvfb_pid=
+# shellcheck source=../../../tests/win32/walk_scratch.sh
+source "$here/../../../tests/win32/walk_scratch.sh"
+walk_scratch nimla-win32-screens
 cleanup() {
-  WINEPREFIX=$NIMLA_WINEPREFIX wineserver -k >/dev/null 2>&1 || true
-  WINEPREFIX=$NIMLA_WINEPREFIX wineserver -w >/dev/null 2>&1 || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$scratch"
+  walk_teardown
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }

@@ -12,16 +12,11 @@ root=$(cd "$here/../../../.." && pwd)
 wine_run=$root/scripts/wine-run.sh
 [ -f "$tests_exe" ] || { echo "FAIL: no $tests_exe" >&2; exit 1; }
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/nimla-login-walk-XXXXXX")
-export NIMLA_WINEPREFIX=$scratch/prefix
-export NIMLA_WINE_LOCPATH=${NIMLA_WINE_LOCPATH:-$scratch/locale}
-xvfb_pid=
+# shellcheck source=../../../../tests/win32/walk_scratch.sh
+source "$root/tests/win32/walk_scratch.sh"
+walk_scratch nimla-login-walk
 cleanup() {
-  WINEPREFIX=$NIMLA_WINEPREFIX wineserver -k >/dev/null 2>&1 || true
-  WINEPREFIX=$NIMLA_WINEPREFIX wineserver -w >/dev/null 2>&1 || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null || true
-  rm -rf "$scratch"
+  walk_teardown
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
