@@ -5,20 +5,11 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "station/TextLine.h"
+
 namespace nimla::station {
 
 namespace {
-
-std::string Trim(const std::string& s)
-{
-    std::size_t b = 0;
-    std::size_t e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t'))
-        ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r'))
-        --e;
-    return s.substr(b, e - b);
-}
 
 // Port and section names are ASCII; anything else compares byte for byte.
 bool SameName(const std::string& a, const std::string& b)
@@ -57,18 +48,18 @@ bool ResolveIn(const std::string& mapFile, const std::string& portName, std::str
     long simulatorPid = 0;
     std::string line;
     while (std::getline(in, line)) {
-        line = Trim(line);
+        line = TrimLine(line);
         if (line.empty() || line[0] == ';' || line[0] == '#')
             continue;
         if (line.front() == '[' && line.back() == ']') {
-            section = Trim(line.substr(1, line.size() - 2));
+            section = TrimLine(line.substr(1, line.size() - 2));
             continue;
         }
         const std::size_t eq = line.find('=');
         if (eq == std::string::npos)
             continue;
-        const std::string key = Trim(line.substr(0, eq));
-        const std::string value = Trim(line.substr(eq + 1));
+        const std::string key = TrimLine(line.substr(0, eq));
+        const std::string value = TrimLine(line.substr(eq + 1));
         if (SameName(section, "Ports") && !haveFound && SameName(key, portName)) {
             found = value;
             haveFound = true;

@@ -5,23 +5,13 @@
 #include <cstring>
 #include <fstream>
 
+#include "station/TextLine.h"
 #include "station/components/login/OwnerOnlyFile.h"
 #include "station/components/login/PasswordHash.h"
 
 namespace nimla::station {
 
 namespace {
-
-std::string Trim(const std::string& s)
-{
-    std::size_t b = 0;
-    std::size_t e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t'))
-        ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t' || s[e - 1] == '\r'))
-        --e;
-    return s.substr(b, e - b);
-}
 
 bool WholeNumber(const std::string& text, int& out)
 {
@@ -90,7 +80,7 @@ OperatorFile::Status OperatorFile::Load(const std::string& path, std::vector<Ope
         ++number;
         if (number == 1 && line.rfind("\xEF\xBB\xBF", 0) == 0)
             line.erase(0, 3);
-        line = Trim(line);
+        line = TrimLine(line);
         if (line.empty() || line[0] == ';' || line[0] == '#')
             continue;
         if (line.front() == '[') {
@@ -112,8 +102,8 @@ OperatorFile::Status OperatorFile::Load(const std::string& path, std::vector<Ope
             return corrupt("not a key=value line");
         if (!inOperator)
             return corrupt("key outside an [Operator] section");
-        const std::string key = Trim(line.substr(0, eq));
-        const std::string value = Trim(line.substr(eq + 1));
+        const std::string key = TrimLine(line.substr(0, eq));
+        const std::string value = TrimLine(line.substr(eq + 1));
         if (key == "Name")
             current.name = value;
         else if (key == "Tag")
