@@ -55,31 +55,33 @@ bool SimulatorProcess::Start(const std::string& program, const std::string& dir,
     return false;
 }
 
+namespace {
+
+// Sends the child the signal, waits for its end and closes its output.
+int EndChild(long& pid, int& output, int signal)
+{
+    if (pid <= 0)
+        return -1;
+    ::kill(static_cast<pid_t>(pid), signal);
+    int status = 0;
+    ::waitpid(static_cast<pid_t>(pid), &status, 0);
+    pid = -1;
+    if (output >= 0)
+        ::close(output);
+    output = -1;
+    return status;
+}
+
+}  // namespace
+
 int SimulatorProcess::Stop()
 {
-    if (pid_ <= 0)
-        return -1;
-    ::kill(static_cast<pid_t>(pid_), SIGTERM);
-    int status = 0;
-    ::waitpid(static_cast<pid_t>(pid_), &status, 0);
-    pid_ = -1;
-    if (output_ >= 0)
-        ::close(output_);
-    output_ = -1;
-    return status;
+    return EndChild(pid_, output_, SIGTERM);
 }
 
 void SimulatorProcess::Kill()
 {
-    if (pid_ <= 0)
-        return;
-    ::kill(static_cast<pid_t>(pid_), SIGKILL);
-    int status = 0;
-    ::waitpid(static_cast<pid_t>(pid_), &status, 0);
-    pid_ = -1;
-    if (output_ >= 0)
-        ::close(output_);
-    output_ = -1;
+    EndChild(pid_, output_, SIGKILL);
 }
 
 bool SimulatorProcess::CanStop()
