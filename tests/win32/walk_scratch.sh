@@ -1,8 +1,9 @@
-# Sourced first by the Windows walks. walk_scratch NAME makes the walk's
-# scratch directory with a Wine prefix of its own (and a compiled locale,
-# unless one is given in NIMLA_WINE_LOCPATH); walk_teardown, the last step
-# of a walk's cleanup, ends that prefix's wineserver, the walk's virtual
-# display ($xvfb_pid, set by walk_display.sh) and the scratch directory.
+# Sourced first by the Windows walks and by the other Wine scripts that keep
+# a prefix of their own. walk_scratch NAME makes the scratch directory with a
+# Wine prefix of its own (and a compiled locale, unless one is given in
+# NIMLA_WINE_LOCPATH); walk_teardown, the last step of a cleanup, ends that
+# prefix's wineserver, the virtual display if there is one ($xvfb_pid, set by
+# walk_display.sh) and the scratch directory.
 
 walk_scratch() {
   scratch=$(mktemp -d "${TMPDIR:-/tmp}/$1-XXXXXX")

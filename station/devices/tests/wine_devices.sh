@@ -13,11 +13,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../../.." && pwd)
 wine_run=$root/scripts/wine-run.sh
 
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/nimla-wine-devices-XXXXXX")
 # A prefix of its own: the COM links are the prefix's, and other tests
 # running beside this one must not see them change.
-export NIMLA_WINEPREFIX=$scratch/prefix
-export NIMLA_WINE_LOCPATH=${NIMLA_WINE_LOCPATH:-$scratch/locale}
+# shellcheck source=../../../tests/win32/walk_scratch.sh
+source "$root/tests/win32/walk_scratch.sh"
+walk_scratch nimla-wine-devices
 sim_pid= recorder_pid= killer_pid=
 stop_case() {
   [ -n "$killer_pid" ] && { kill "$killer_pid" 2>/dev/null || true; wait "$killer_pid" 2>/dev/null || true; }
@@ -27,9 +27,7 @@ stop_case() {
 }
 cleanup() {
   stop_case
-  WINEPREFIX=$NIMLA_WINEPREFIX wineserver -k >/dev/null 2>&1 || true
-  WINEPREFIX=$NIMLA_WINEPREFIX wineserver -w >/dev/null 2>&1 || true
-  rm -rf "$scratch"
+  walk_teardown
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
